@@ -1,0 +1,187 @@
+#include "ui/controls/dlg_video.h"
+
+#include <QPainter>
+
+#include "platform/ui/dc.h"
+#include "platform/video/video_canvas.h"
+#include "ui/window_messages.h"
+
+namespace {
+// A drawing thread asked for a repaint; posted so that it may come from any thread.
+constexpr UINT WM_VIDEO_CANVAS_REPAINT = WM_APP + 0x3F00;
+}  // namespace
+
+CDlgVideo::CDlgVideo(CWnd* parent, int ptzByMouse)
+    : CDialog(IDD, parent), m_pParent(parent), m_bPtzByMouse(ptzByMouse) {}
+
+CDlgVideo::~CDlgVideo() {
+    if (m_hWnd != nullptr)
+        CDlgVideo::DestroyWindow();
+}
+
+BOOL CDlgVideo::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_brBackground.CreateSolidBrush(RGB(4, 3, 61));
+    if (QWidget* widget = GetWidget())
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_canvas = std::make_shared<VideoCanvas>();
+    RECT client;
+    GetClientRect(&client);
+    {
+        std::lock_guard<std::mutex> guard(m_canvas->Lock());
+        m_canvas->Resize(client.Width(), client.Height());
+    }
+    HWND hwnd = m_hWnd;
+    m_canvas->SetRepaintHook([hwnd] { ::PostMessage(hwnd, WM_VIDEO_CANVAS_REPAINT, 0, 0); });
+    RegisterWindowCanvas(hwnd, m_canvas);
+    return TRUE;
+}
+
+BOOL CDlgVideo::DestroyWindow() {
+    if (m_hWnd != nullptr) {
+        if (m_bDragging)
+            EndDrag();
+        UnregisterWindowCanvas(m_hWnd);
+    }
+    if (m_canvas != nullptr)
+        m_canvas->SetRepaintHook(nullptr);
+    m_brBackground.DeleteObject();
+    return CDialog::DestroyWindow();
+}
+
+LRESULT CDlgVideo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_VIDEO_CANVAS_REPAINT) {
+        if (IsWindowVisible())
+            Invalidate(FALSE);
+        else if (m_canvas != nullptr)
+            m_canvas->RepaintDone();  // nothing to paint; later requests must get through
+        return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDlgVideo::OnPaint() {
+    QPainter painter(GetPaintWidget());
+    painter.fillRect(GetPaintWidget()->rect(), m_brBackground.Brush());
+    if (m_canvas == nullptr)
+        return;
+    // Requests made from here on ask for another paint.
+    m_canvas->RepaintDone();
+    std::lock_guard<std::mutex> guard(m_canvas->Lock());
+    if (!m_canvas->Image().isNull())
+        painter.drawImage(0, 0, m_canvas->Image());
+}
+
+void CDlgVideo::OnSize(UINT nType, int cx, int cy) {
+    if (m_canvas != nullptr) {
+        std::lock_guard<std::mutex> guard(m_canvas->Lock());
+        m_canvas->Resize(cx, cy);
+    }
+    CDialog::OnSize(nType, cx, cy);
+}
+
+void CDlgVideo::PostToParent(UINT message, POINT point) {
+    if (m_pParent == nullptr || m_pParent->m_hWnd == nullptr)
+        return;
+    LPARAM lParam =
+        static_cast<LPARAM>((static_cast<DWORD>(point.y) << 16) | (static_cast<DWORD>(point.x) & 0xFFFF));
+    m_pParent->PostMessage(message, 0, lParam);
+}
+
+void CDlgVideo::SendPtz(int command) {
+    if (m_ptzHandler)
+        m_ptzHandler(command);
+}
+
+void CDlgVideo::EndDrag() {
+    m_bDragging = 0;
+    SetWindowCursor(IDC_ARROW);
+    SendPtz(kPtzStop);
+}
+
+void CDlgVideo::OnLButtonDown(UINT nFlags, POINT point) {
+    if (m_bPtzByMouse) {
+        // A press while a drag is still open (its release was lost) stops the camera first.
+        if (m_bDragging)
+            SendPtz(kPtzStop);
+        m_bDragging = 1;
+        m_ptLast = point;
+        SetWindowCursor(IDC_SIZEALL);
+    }
+    PostToParent(WM_VIDEO_CLICK, point);
+    CDialog::OnLButtonDown(nFlags, point);
+}
+
+void CDlgVideo::OnLButtonDblClk(UINT nFlags, POINT point) {
+    PostToParent(WM_VIDEO_DBLCLK, point);
+    CDialog::OnLButtonDblClk(nFlags, point);
+}
+
+void CDlgVideo::OnRButtonDown(UINT nFlags, POINT point) {
+    PostToParent(WM_VIDEO_RCLICK, point);
+    CDialog::OnRButtonDown(nFlags, point);
+}
+
+void CDlgVideo::OnMouseMove(UINT nFlags, POINT point) {
+    if (m_bPtzByMouse) {
+        if (m_bDragging && !(nFlags & MK_LBUTTON)) {
+            // The button went up where this window did not see it.
+            EndDrag();
+        } else if (m_bDragging) {
+            SetWindowCursor(IDC_SIZEALL);
+            if (m_ptLast.x - point.x > DRAG_STEP_PIXELS) {
+                SendPtz(kPtzPanLeft);
+                m_ptLast = point;
+            }
+            if (point.x - m_ptLast.x > DRAG_STEP_PIXELS) {
+                SendPtz(kPtzPanRight);
+                m_ptLast = point;
+            }
+            if (m_ptLast.y - point.y > DRAG_STEP_PIXELS) {
+                SendPtz(kPtzTiltUp);
+                m_ptLast = point;
+            }
+            if (point.y - m_ptLast.y > DRAG_STEP_PIXELS) {
+                SendPtz(kPtzTiltDown);
+                m_ptLast = point;
+            }
+        } else {
+            SetWindowCursor(IDC_ARROW);
+        }
+    }
+    CDialog::OnMouseMove(nFlags, point);
+}
+
+void CDlgVideo::OnLButtonUp(UINT nFlags, POINT point) {
+    if (m_bPtzByMouse) {
+        if (m_bDragging)
+            SendPtz(kPtzStop);
+        SetWindowCursor(IDC_ARROW);
+        m_bDragging = 0;
+    }
+    CDialog::OnLButtonUp(nFlags, point);
+}
+
+BOOL CDlgVideo::OnMouseWheel(UINT nFlags, short zDelta, POINT point) {
+    if (m_bDragging)
+        SendPtz(zDelta > 0 ? kPtzZoomIn : kPtzZoomOut);
+    return CDialog::OnMouseWheel(nFlags, zDelta, point);
+}
+
+void CDlgVideo::OnCancelMode() {
+    if (m_bDragging)
+        EndDrag();
+    CDialog::OnCancelMode();
+}
+
+void CDlgVideo::OnEnable(BOOL bEnable) {
+    if (!bEnable && m_bDragging)
+        EndDrag();
+    CDialog::OnEnable(bEnable);
+}
+
+void CDlgVideo::OnShowWindow(BOOL bShow, UINT nStatus) {
+    if (!bShow && m_bDragging)
+        EndDrag();
+    CDialog::OnShowWindow(bShow, nStatus);
+}
