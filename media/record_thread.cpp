@@ -1,0 +1,233 @@
+#include "media/record_thread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstring>
+
+#include "core/file_helpers.h"
+#include "dvr/device_tree_node.h"
+#include "dvr/dvr_device.h"
+#include "media/main_window_state.h"
+#include "media/record_storage.h"
+#include "media/screen_slot.h"
+#include "media/thread_wait.h"
+#include "platform/avi/avi_writer.h"
+#include "platform/system/paths.h"
+#include "platform/system/thread_queue.h"
+#include "platform/system/window_post.h"
+#include "ui/window_messages.h"
+
+namespace {
+
+constexpr int kTurnMs = 20;
+constexpr int32_t DVR_CODEC_H264 = 17;
+
+bool ValidSlot(int slot) {
+    if (slot < 0 || slot >= GRID_SCREEN_COUNT)
+        return false;
+    const ScreenSlot& s = g_screenSlots[slot];
+    return s.recordVideoQueue && s.recordAudioQueue && s.aviWriter;
+}
+
+void BuildVideoFormat(RecordThreadState* state) {
+    BITMAPINFOHEADER& f = state->videoFormat;
+    f = BITMAPINFOHEADER{};
+    f.biSize = sizeof(BITMAPINFOHEADER);
+    f.biWidth = state->videoHeader.width;
+    f.biHeight = state->videoHeader.height < 0 ? -state->videoHeader.height : state->videoHeader.height;
+    f.biPlanes = 1;
+    f.biCompression = state->videoHeader.codecType == DVR_CODEC_H264 ? FOURCC_H264 : FOURCC_XVID;
+}
+
+void BuildAudioFormat(RecordThreadState* state) {
+    WAVEFORMATEX& f = state->audioFormat;
+    f = WAVEFORMATEX{};
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = 1;
+    f.nSamplesPerSec = state->audioHeader.sampleRate;
+    f.nAvgBytesPerSec = state->audioHeader.sampleRate * 2;
+    f.nBlockAlign = 2;
+    f.wBitsPerSample = 16;
+}
+
+// Takes the header a node carries; true when it changes the stream's format. A DVR repeats its headers
+// (before every key frame): the same header again continues the file.
+template <typename Header>
+bool TakeHeader(const FrameNode* node, Header* current) {
+    if (node->header == nullptr || node->header->length == 0 || node->header->data == nullptr)
+        return false;
+    Header next = *current;
+    ApplyStreamHeaderBlock(&next, node->header->data, node->header->length);
+    bool changed = std::memcmp(&next, current, sizeof next) != 0;
+    *current = next;
+    return changed;
+}
+
+QString DvrName(const DVRDevice* device) {
+    if (device->node == nullptr)
+        return QString();
+    const char16_t* name = device->node->name;
+    qsizetype length = 0;
+    while (length < static_cast<qsizetype>(std::size(device->node->name)) && name[length] != 0)
+        ++length;
+    return QString::fromUtf16(name, length);
+}
+
+void PostDiskFull(RecordThreadState* state) {
+    if (state->diskFullPosted)
+        return;
+    state->diskFullPosted = true;
+    PostMessage(g_mainWindowState.m_hWnd.load(), WM_RECORD_DISKFULL, 1, 0);
+}
+
+void CloseFile(ScreenSlot& slot, RecordStorage* storage, RecordThreadState* state) {
+    slot.aviWriter->Close();
+    if (!state->path.isEmpty() && storage != nullptr)
+        storage->EndFile(state->path);
+    state->path.clear();
+    state->fileOpen = false;
+    state->audioStream = false;
+    state->fileDevice = nullptr;
+    state->fileChannel = -1;
+}
+
+// Opens the writer's file with its streams. 0, or -1 (nothing left on disk).
+int OpenStreams(AviWriter* writer, const QString& native, RecordThreadState* state) {
+    if (writer->Open(QFile::encodeName(native).toStdString()) != 0)
+        return -1;
+    // Without an audio header yet the file has video only; the first audio header begins a file with both.
+    static const WAVEFORMATEX kNoAudio{};
+    state->audioStream = std::memcmp(&state->audioFormat, &kNoAudio, sizeof kNoAudio) != 0;
+    if (writer->AddVideoStream(state->videoHeader.frameRate, state->videoFormat) != 0 ||
+        (state->audioStream &&
+         writer->AddAudioStream(static_cast<int32_t>(state->audioFormat.nSamplesPerSec), state->audioFormat,
+                                sizeof(WAVEFORMATEX) + state->audioFormat.cbSize) != 0)) {
+        writer->Close();
+        return -1;
+    }
+    return 0;
+}
+
+// Begins a new file with a video packet as its first frame; the packet is dropped when no file can be
+// begun (the next video packet tries again).
+void BeginFile(int index, RecordStorage* storage, RecordThreadState* state, int64_t halfHour,
+               const FrameBuffer* payload) {
+    ScreenSlot& slot = g_screenSlots[index];
+    CloseFile(slot, storage, state);
+    slot.lastSplitTime = static_cast<int32_t>(halfHour);
+    DVRDevice* device = nullptr;
+    int channel = -1;
+    if (!SlotShows(slot, &device, &channel))
+        return;
+    // A drive letter the drive map does not know would put the file below the working folder: that
+    // counts as no disk.
+    QString path;
+    if (storage == nullptr || storage->MakeRecordPath(DvrName(device), channel, &path) != 0 ||
+        !QDir::isAbsolutePath(ToNativePath(path)) || CreateDirectoryPath(path) == 0) {
+        PostDiskFull(state);
+        return;
+    }
+    state->diskFullPosted = false;
+    const QString native = ToNativePath(path);
+    // A file of the same name (begun in the same second) moves aside; an existing file is never replaced.
+    if (QFileInfo::exists(native)) {
+        const QString aside = path + QStringLiteral(".avi");
+        if (QFileInfo::exists(ToNativePath(aside)) || ShellRenameFile(path, aside) == 0 ||
+            QFileInfo::exists(native))
+            return;
+    }
+    if (OpenStreams(slot.aviWriter.get(), native, state) != 0)
+        return;
+    state->fileOpen = true;
+    state->path = path;
+    state->fileDevice = device;
+    state->fileChannel = channel;
+    storage->BeginFile(path);
+    (void)slot.aviWriter->WriteVideo(payload->data, payload->length);
+}
+
+bool SlotStillShows(ScreenSlot& slot, const RecordThreadState* state) {
+    DVRDevice* device = nullptr;
+    int channel = -1;
+    return SlotShows(slot, &device, &channel) && device == state->fileDevice && channel == state->fileChannel;
+}
+
+}  // namespace
+
+int RecordSlotTurn(int index, RecordStorage* storage, RecordThreadState* state) {
+    if (!ValidSlot(index) || state == nullptr)
+        return -1;
+    ScreenSlot& slot = g_screenSlots[index];
+    FrameNode* video = nullptr;
+    FrameNode* audio = nullptr;
+    if (slot.recordVideoQueue->PopReady(&video) != 0)
+        video = nullptr;
+    if (slot.recordAudioQueue->PopReady(&audio) != 0)
+        audio = nullptr;
+    if (video == nullptr && audio == nullptr) {
+        // A screen that no longer shows the channel keeps no file open.
+        if (state->fileOpen && !SlotStillShows(slot, state))
+            CloseFile(slot, storage, state);
+        return 0;
+    }
+    bool newHeader = false;
+    if (video != nullptr && TakeHeader(video, &state->videoHeader)) {
+        BuildVideoFormat(state);
+        newHeader = true;
+    }
+    if (audio != nullptr && TakeHeader(audio, &state->audioHeader)) {
+        BuildAudioFormat(state);
+        newHeader = true;
+    }
+    const int64_t now = RecordClockNow();
+    const int64_t rem = ((now % RECORD_FILE_SECONDS) + RECORD_FILE_SECONDS) % RECORD_FILE_SECONDS;
+    // A file holds one half hour: it is cut once the clock is in another half hour than the one it was
+    // begun in, also when no packet came in the boundary second itself.
+    if (state->fileOpen && (newHeader || now - rem != slot.lastSplitTime))
+        CloseFile(slot, storage, state);
+    if (video != nullptr) {
+        const FrameBuffer* payload = video->payload;
+        if (payload == nullptr || payload->length == 0) {
+            CloseFile(slot, storage, state);  // the end marker
+        } else {
+            if (state->fileOpen && !SlotStillShows(slot, state))
+                CloseFile(slot, storage, state);
+            if (state->fileOpen)
+                (void)slot.aviWriter->WriteVideo(payload->data, payload->length);
+            else
+                BeginFile(index, storage, state, now - rem, payload);
+        }
+        slot.recordVideoQueue->ReleaseNode(video);
+    }
+    if (audio != nullptr) {
+        const FrameBuffer* payload = audio->payload;
+        const int32_t samples = static_cast<int32_t>(state->audioHeader.sampleRate / 4);
+        if (payload != nullptr && payload->length > 0 && state->fileOpen && state->audioStream && samples > 0)
+            (void)slot.aviWriter->WriteAudio(samples, payload->data, payload->length);
+        slot.recordAudioQueue->ReleaseNode(audio);
+    }
+    return 1;
+}
+
+void EndSlotRecording(int index, RecordStorage* storage, RecordThreadState* state) {
+    if (ValidSlot(index) && state != nullptr)
+        CloseFile(g_screenSlots[index], storage, state);
+}
+
+unsigned RecordThread(void* arg) {
+    const int index = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+    RecordStorage* storage = g_recordStorage.get();
+    if (!ValidSlot(index) || storage == nullptr)
+        return static_cast<unsigned>(-1);
+    RecordThreadState state;
+    // Ready packets are drained at once, so a busy stream never overflows its queue; an idle slot looks
+    // again after one turn's time.
+    for (;;) {
+        const int took = RecordSlotTurn(index, storage, &state);
+        if (QuitRequested(took > 0 ? 0 : kTurnMs))
+            break;
+    }
+    EndSlotRecording(index, storage, &state);
+    return 0;
+}
