@@ -10,41 +10,45 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 std::atomic<InstallStepHook> g_stepHook{nullptr};
 
+// The first line of a journal whose paths are relative to its folder.
+constexpr char kRelativeMark[] = "vistal-install-journal 2";
+
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// A path as one word of a journal line ("-" for none).
-QByteArray Word(const QString& path) {
-    return path.isEmpty() ? QByteArray("-") : Native(path).toPercentEncoding();
+// The folder as the journal's paths are measured from: no trailing separator, no "." or ".." parts.
+QString CleanFolder(const QString& folder) {
+    return QDir::cleanPath(folder);
 }
 
-QString Path(const QByteArray& word) {
-    return word == "-" ? QString() : QFile::decodeName(QByteArray::fromPercentEncoding(word));
+// A path relative to the installation folder that stays inside it: not absolute, no ".." part, something
+// other than the folder itself, and never the journal.
+bool IsInsideRelative(const QString& path) {
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')))
+        return false;
+    bool namesSomething = false;
+    for (const QString& part : path.split(QLatin1Char('/'))) {
+        if (part == QLatin1String("..") || IsInstallJournalName(part))
+            return false;
+        namesSomething = namesSomething || (!part.isEmpty() && part != QLatin1String("."));
+    }
+    return namesSomething;
 }
 
-bool Exists(const QString& path) {
-    struct stat st;
-    return !path.isEmpty() && lstat(Native(path).constData(), &st) == 0;
-}
-
-void RemoveFile(const QString& path) {
-    if (!path.isEmpty())
-        unlink(Native(path).constData());
-}
-
-// Makes the folder's entries (a rename, a new or removed file) reach the disk.
-void FlushFolder(const QString& folder) {
-    int fd = open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
+// path relative to folder (cleaned) when it lies inside it; empty otherwise.
+QString RelativeInside(const QString& folder, const QString& path) {
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!path.startsWith(prefix))
+        return QString();
+    const QString relative = path.mid(prefix.size());
+    return IsInsideRelative(relative) ? relative : QString();
 }
 
 bool WriteAll(int fd, const QByteArray& bytes) {
@@ -62,27 +66,65 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// What a journal says. Only whole lines count: a line cut by a power loss is not there.
+// Makes the folder's entries (a rename, a new or removed file) reach the disk.
+void FlushFolder(const QString& folder) {
+    int fd = open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+// What a journal says, its paths relative to the folder. Only whole lines count: a line cut by a power
+// loss is not there.
 struct JournalContent {
     QStringList temporaries;
     QStringList folders;
     std::vector<PlannedMove> moves;
     bool planComplete = false;
     bool done = false;
+    QString outside;  // the first path that does not lie inside the folder
 };
 
-JournalContent ParseJournal(const QByteArray& bytes) {
+// One path word of a journal line ("-" for none) as a path relative to folder. A journal of the relative
+// form holds only relative paths; one of the older form only absolute paths inside folder.
+bool ReadPath(const QByteArray& word, bool relativeForm, const QString& folder, QString* path,
+              JournalContent* content) {
+    if (word == "-") {
+        path->clear();
+        return true;
+    }
+    const QString decoded = QFile::decodeName(QByteArray::fromPercentEncoding(word));
+    *path =
+        relativeForm ? (IsInsideRelative(decoded) ? decoded : QString()) : RelativeInside(folder, decoded);
+    if (path->isEmpty() && content->outside.isEmpty())
+        content->outside = decoded;
+    return !path->isEmpty();
+}
+
+JournalContent ParseJournal(const QByteArray& bytes, const QString& folder) {
     JournalContent content;
     std::vector<PlannedMove> plan;
     const qsizetype end = bytes.lastIndexOf('\n');
-    for (const QByteArray& line : bytes.left(end + 1).split('\n')) {
+    const QList<QByteArray> lines = bytes.left(end + 1).split('\n');
+    const bool relativeForm = !lines.isEmpty() && lines[0] == kRelativeMark;
+    for (const QByteArray& line : lines) {
         const QList<QByteArray> words = line.split(' ');
+        QString a, b, c;
         if (words[0] == "temp" && words.size() == 2) {
-            content.temporaries << Path(words[1]);
+            if (ReadPath(words[1], relativeForm, folder, &a, &content))
+                content.temporaries << a;
         } else if (words[0] == "folder" && words.size() == 2) {
-            content.folders << Path(words[1]);
+            if (ReadPath(words[1], relativeForm, folder, &a, &content))
+                content.folders << a;
         } else if (words[0] == "move" && words.size() == 4) {
-            plan.push_back(PlannedMove{Path(words[1]), Path(words[2]), Path(words[3])});
+            // A move always has its temporary file and its target.
+            const bool ok = ReadPath(words[1], relativeForm, folder, &a, &content) &&
+                            ReadPath(words[2], relativeForm, folder, &b, &content) &&
+                            ReadPath(words[3], relativeForm, folder, &c, &content);
+            if (ok && (a.isEmpty() || b.isEmpty()) && content.outside.isEmpty())
+                content.outside = QString::fromLatin1(line);
+            plan.push_back(PlannedMove{a, b, c});
         } else if (line == "plan-end") {
             content.moves = plan;
             content.planComplete = true;
@@ -93,40 +135,83 @@ JournalContent ParseJournal(const QByteArray& bytes) {
     return content;
 }
 
+// The recovery's file operations, all relative to the installation folder's descriptor. A step that
+// fails for any reason but a missing file marks the recovery failed.
+class FolderActions {
+public:
+    explicit FolderActions(int folderFd) : m_fd(folderFd) {}
+
+    bool Exists(const QString& path) const {
+        struct stat st;
+        return !path.isEmpty() && fstatat(m_fd, Native(path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    void Rename(const QString& from, const QString& to) {
+        if (renameat(m_fd, Native(from).constData(), m_fd, Native(to).constData()) != 0)
+            Fail("rename", from);
+    }
+    void Remove(const QString& path) {
+        if (!path.isEmpty() && unlinkat(m_fd, Native(path).constData(), 0) != 0 && errno != ENOENT)
+            Fail("remove", path);
+    }
+    // Only an empty folder goes; one that still holds files is kept.
+    void RemoveFolder(const QString& path) {
+        if (unlinkat(m_fd, Native(path).constData(), AT_REMOVEDIR) != 0 && errno != ENOENT &&
+            errno != ENOTEMPTY && errno != EEXIST && errno != EBUSY)
+            Fail("remove", path);
+    }
+    bool Failed() const { return !m_failure.isEmpty(); }
+    const QString& Failure() const { return m_failure; }
+
+private:
+    void Fail(const char* what, const QString& path) {
+        if (m_failure.isEmpty())
+            m_failure = QStringLiteral("cannot %1 %2: %3")
+                            .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+
+    int m_fd;
+    QString m_failure;
+};
+
 // Puts back what the planned moves changed: each old file moved aside goes back over its target, and a
 // new file moved in where nothing was is taken out. Later moves first.
-void RollBack(const std::vector<PlannedMove>& moves) {
+void RollBack(const std::vector<PlannedMove>& moves, FolderActions* actions) {
     for (auto it = moves.crbegin(); it != moves.crend(); ++it) {
         if (!it->oldCopy.isEmpty()) {
-            if (Exists(it->oldCopy))
-                std::rename(Native(it->oldCopy).constData(), Native(it->target).constData());
-        } else if (!Exists(it->tempPath) && Exists(it->target)) {
-            RemoveFile(it->target);
+            if (actions->Exists(it->oldCopy))
+                actions->Rename(it->oldCopy, it->target);
+        } else if (!actions->Exists(it->tempPath) && actions->Exists(it->target)) {
+            actions->Remove(it->target);
         }
     }
 }
 
-void RemoveLeftovers(const JournalContent& content) {
+void RemoveLeftovers(const JournalContent& content, FolderActions* actions) {
     for (const QString& path : content.temporaries)
-        RemoveFile(path);
+        actions->Remove(path);
     for (const PlannedMove& move : content.moves)
-        RemoveFile(move.tempPath);
+        actions->Remove(move.tempPath);
     // Deepest (latest) first; only empty folders go.
     for (auto it = content.folders.crbegin(); it != content.folders.crend(); ++it)
-        rmdir(Native(*it).constData());
+        actions->RemoveFolder(*it);
 }
 
-}  // namespace
-
-InstallRecovery RecoverInstall(const QString& folder) {
-    const QString path = folder + QLatin1Char('/') + QLatin1String(INSTALL_JOURNAL_NAME);
-    int fd = open(Native(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return RECOVERY_NONE;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return RECOVERY_BUSY;
+// Closes a descriptor at the end of a scope.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    ~FdCloser() {
+        if (m_fd >= 0)
+            close(m_fd);
     }
+
+private:
+    int m_fd;
+};
+
+QByteArray ReadAll(int fd) {
     QByteArray bytes;
     char chunk[4096];
     for (;;) {
@@ -137,27 +222,82 @@ InstallRecovery RecoverInstall(const QString& folder) {
             break;
         bytes.append(chunk, n);
     }
-    const JournalContent content = ParseJournal(bytes);
+    return bytes;
+}
+
+InstallRecovery Refuse(InstallRecovery result, const QString& text, QString* problem) {
+    if (problem != nullptr)
+        *problem = text;
+    return result;
+}
+
+}  // namespace
+
+bool IsInstallJournalName(const QString& name) {
+    return name.startsWith(QLatin1String(INSTALL_JOURNAL_NAME), Qt::CaseInsensitive);
+}
+
+InstallRecovery RecoverInstall(const QString& folderPath, QString* problem) {
+    const QString folder = CleanFolder(folderPath);
+    const QString journalPath = folder + QLatin1Char('/') + QLatin1String(INSTALL_JOURNAL_NAME);
+    const int folderFd = open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0 && errno == ENOENT)
+        return RECOVERY_NONE;
+    FdCloser folderCloser(folderFd);
+    const QString cannotRecover = QStringLiteral(
+        "an update stopped half-way in %1 cannot be finished or undone (%2); the installation may be "
+        "mixed. Start again once the folder can be written.");
+    if (folderFd < 0)
+        return Refuse(RECOVERY_FAILED,
+                      cannotRecover.arg(folder, QString::fromLocal8Bit(std::strerror(errno))), problem);
+    const int fd = openat(folderFd, INSTALL_JOURNAL_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return RECOVERY_NONE;
+    FdCloser journalCloser(fd);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Refuse(RECOVERY_REFUSED,
+                      QStringLiteral("%1 is not an update journal this program can read; nothing was "
+                                     "changed. Check the installation, then remove that file.")
+                          .arg(journalPath),
+                      problem);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return RECOVERY_BUSY;
+    const JournalContent content = ParseJournal(ReadAll(fd), folder);
+    if (!content.outside.isEmpty())
+        return Refuse(RECOVERY_REFUSED,
+                      QStringLiteral("the update journal %1 names %2, which is not inside the installation "
+                                     "folder; nothing was changed. Check the installation, then remove the "
+                                     "journal.")
+                          .arg(journalPath, content.outside),
+                      problem);
+    // Nothing is started that could not be finished: a folder that cannot be written is left as it is.
+    if (faccessat(folderFd, ".", W_OK, 0) != 0)
+        return Refuse(RECOVERY_FAILED,
+                      cannotRecover.arg(folder, QString::fromLocal8Bit(std::strerror(errno))), problem);
+    FolderActions actions(folderFd);
     InstallRecovery result = RECOVERY_CLEANED;
     if (content.done) {
         // A move the disk did not keep is made again; then the old files go.
         for (const PlannedMove& move : content.moves) {
-            if (Exists(move.tempPath))
-                std::rename(Native(move.tempPath).constData(), Native(move.target).constData());
-            RemoveFile(move.oldCopy);
+            if (actions.Exists(move.tempPath))
+                actions.Rename(move.tempPath, move.target);
+            actions.Remove(move.oldCopy);
         }
         result = RECOVERY_FINISHED;
     } else {
         if (content.planComplete) {
-            RollBack(content.moves);
+            RollBack(content.moves, &actions);
             result = RECOVERY_ROLLED_BACK;
         }
-        RemoveLeftovers(content);
+        RemoveLeftovers(content, &actions);
     }
+    if (!actions.Failed())
+        actions.Remove(QLatin1String(INSTALL_JOURNAL_NAME));
     FlushFolder(folder);
-    unlink(Native(path).constData());
-    FlushFolder(folder);
-    close(fd);
+    // What could not be done is done by the next start: the journal stays.
+    if (actions.Failed())
+        return Refuse(RECOVERY_FAILED, cannotRecover.arg(folder, actions.Failure()), problem);
     return result;
 }
 
@@ -167,24 +307,39 @@ InstallJournal::~InstallJournal() {
 }
 
 int InstallJournal::Begin(const QString& folder) {
-    if (m_fd >= 0 || RecoverInstall(folder) == RECOVERY_BUSY)
+    if (m_fd >= 0)
+        return -1;
+    const InstallRecovery earlier = RecoverInstall(folder);
+    if (earlier == RECOVERY_BUSY || earlier == RECOVERY_REFUSED || earlier == RECOVERY_FAILED)
         return -1;
     // The unpacking makes an installation folder that is not there yet; the journal goes in first.
     if (!QDir().mkpath(folder))
         return -1;
-    m_folder = folder;
-    m_path = folder + QLatin1Char('/') + QLatin1String(INSTALL_JOURNAL_NAME);
+    m_folder = CleanFolder(folder);
+    m_path = m_folder + QLatin1Char('/') + QLatin1String(INSTALL_JOURNAL_NAME);
     m_fd = open(Native(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     if (m_fd < 0)
         return -1;
-    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    // The form's mark is on disk before any line that depends on it.
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || Append(QByteArray(kRelativeMark) + '\n', true) != 0) {
         close(m_fd);
         m_fd = -1;
+        unlink(Native(m_path).constData());
         return -1;
     }
     // The journal's own name must survive a power loss before anything it lists is made.
-    FlushFolder(folder);
+    FlushFolder(m_folder);
     return 0;
+}
+
+bool InstallJournal::Word(const QString& path, QByteArray* word) const {
+    if (path.isEmpty()) {
+        *word = "-";
+        return true;
+    }
+    const QString relative = RelativeInside(m_folder, QDir::cleanPath(path));
+    *word = Native(relative).toPercentEncoding();
+    return !relative.isEmpty();
 }
 
 int InstallJournal::Append(const QByteArray& line, bool flush) {
@@ -196,17 +351,28 @@ int InstallJournal::Append(const QByteArray& line, bool flush) {
 }
 
 int InstallJournal::NoteTemporary(const QString& path) {
-    return Append("temp " + Word(path) + '\n', false);
+    QByteArray word;
+    if (m_fd >= 0 && !Word(path, &word))
+        return -1;
+    return Append("temp " + word + '\n', false);
 }
 
 int InstallJournal::NoteFolder(const QString& path) {
-    return Append("folder " + Word(path) + '\n', false);
+    QByteArray word;
+    if (m_fd >= 0 && !Word(path, &word))
+        return -1;
+    return Append("folder " + word + '\n', false);
 }
 
 int InstallJournal::WritePlan(const std::vector<PlannedMove>& moves) {
     QByteArray plan;
-    for (const PlannedMove& move : moves)
-        plan += "move " + Word(move.tempPath) + ' ' + Word(move.target) + ' ' + Word(move.oldCopy) + '\n';
+    for (const PlannedMove& move : moves) {
+        QByteArray temp, target, oldCopy;
+        if (m_fd >= 0 && (move.tempPath.isEmpty() || move.target.isEmpty() || !Word(move.tempPath, &temp) ||
+                          !Word(move.target, &target) || !Word(move.oldCopy, &oldCopy)))
+            return -1;
+        plan += "move " + temp + ' ' + target + ' ' + oldCopy + '\n';
+    }
     plan += "plan-end\n";
     m_moveFolders.clear();
     for (const PlannedMove& move : moves) {
