@@ -19,12 +19,18 @@ VISTAL_FILE_VERSION_TEXT("4.4.2.0")
 
 namespace {
 
+// Why the program does not start, in a message box (the same sentence went to standard error).
+void ShowStartRefusal(const QString& text) {
+    static_cast<void>(MessageBox(nullptr, text, QStringLiteral("Vistal"), MB_OK | MB_ICONERROR));
+}
+
 // The window layer's application: its message loop runs the client's start-up, which ends by running the
 // main window modally.
 class VistalWinApp : public CWinApp {
 public:
     BOOL InitInstance() override {
         theApp.m_pfnRunMainWindow = RunMainWindow;
+        theApp.m_pfnShowStartRefusal = ShowStartRefusal;
         // The pixel routine table is filled before the application system starts and emptied after it ends.
         ImgInitDispatch();
         (void)theApp.InitInstance();
@@ -58,7 +64,7 @@ int RefuseDescriptorLimit(int argc, char** argv, long limit) {
     std::fprintf(stderr, "Vistal cannot start: %s\n", qPrintable(text));
     std::fflush(stderr);
     QApplication application(argc, argv);
-    static_cast<void>(MessageBox(nullptr, text, QStringLiteral("Vistal"), MB_OK | MB_ICONERROR));
+    ShowStartRefusal(text);
     return 1;
 }
 

@@ -12,6 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/tarvik_app.h"
+#include "platform/system/path_beneath.h"
+
 namespace {
 
 std::atomic<InstallStepHook> g_stepHook{nullptr};
@@ -86,6 +89,25 @@ struct JournalContent {
     QString outside;  // the first path that does not lie inside the folder
 };
 
+// Every path a journal names, in the order its lines name them.
+QStringList PathsOf(const JournalContent& content) {
+    QStringList paths = content.temporaries + content.folders;
+    for (const PlannedMove& move : content.moves)
+        paths << move.tempPath << move.target << move.oldCopy;
+    return paths;
+}
+
+// The first path of the journal that lies behind a symbolic link inside the folder (and so may lead
+// out of it); empty when none does.
+QString FirstPathThroughLink(const JournalContent& content, int folderFd) {
+    for (const QString& path : PathsOf(content)) {
+        ParentBeneath parent;
+        if (!path.isEmpty() && parent.Open(folderFd, Native(path)) == BENEATH_OUTSIDE)
+            return path;
+    }
+    return QString();
+}
+
 // One path word of a journal line ("-" for none) as a path relative to folder. A journal of the relative
 // form holds only relative paths; one of the older form only absolute paths inside folder.
 bool ReadPath(const QByteArray& word, bool relativeForm, const QString& folder, QString* path,
@@ -135,38 +157,68 @@ JournalContent ParseJournal(const QByteArray& bytes, const QString& folder) {
     return content;
 }
 
-// The recovery's file operations, all relative to the installation folder's descriptor. A step that
-// fails for any reason but a missing file marks the recovery failed.
+// The recovery's file operations, each on a path below the installation folder's descriptor reached
+// without following a link (a link that appeared after the journal was checked fails the step). A step
+// that fails for any reason but a missing file marks the recovery failed.
 class FolderActions {
 public:
     explicit FolderActions(int folderFd) : m_fd(folderFd) {}
 
-    bool Exists(const QString& path) const {
+    bool Exists(const QString& path) {
+        ParentBeneath parent;
         struct stat st;
-        return !path.isEmpty() && fstatat(m_fd, Native(path).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        return Reach(path, &parent) && fstatat(parent.Fd(), parent.Name(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
     void Rename(const QString& from, const QString& to) {
-        if (renameat(m_fd, Native(from).constData(), m_fd, Native(to).constData()) != 0)
+        ParentBeneath fromParent, toParent;
+        if (!Reach(from, &fromParent) || !Reach(to, &toParent)) {
+            Fail("rename", from, QString::fromLocal8Bit(std::strerror(ENOENT)));
+            return;
+        }
+        if (renameat(fromParent.Fd(), fromParent.Name(), toParent.Fd(), toParent.Name()) != 0)
             Fail("rename", from);
     }
     void Remove(const QString& path) {
-        if (!path.isEmpty() && unlinkat(m_fd, Native(path).constData(), 0) != 0 && errno != ENOENT)
+        ParentBeneath parent;
+        if (Reach(path, &parent) && unlinkat(parent.Fd(), parent.Name(), 0) != 0 && errno != ENOENT)
             Fail("remove", path);
     }
-    // Only an empty folder goes; one that still holds files is kept.
+    // Only an empty folder goes; one that still holds files, or what is no folder (a link), is kept.
     void RemoveFolder(const QString& path) {
-        if (unlinkat(m_fd, Native(path).constData(), AT_REMOVEDIR) != 0 && errno != ENOENT &&
-            errno != ENOTEMPTY && errno != EEXIST && errno != EBUSY)
+        ParentBeneath parent;
+        if (Reach(path, &parent) && unlinkat(parent.Fd(), parent.Name(), AT_REMOVEDIR) != 0 &&
+            errno != ENOENT && errno != ENOTEMPTY && errno != EEXIST && errno != EBUSY && errno != ENOTDIR)
             Fail("remove", path);
     }
     bool Failed() const { return !m_failure.isEmpty(); }
     const QString& Failure() const { return m_failure; }
 
 private:
+    // Opens the folder holding path; false when there is none (the path names nothing) or it cannot be
+    // reached without following a link (then the recovery fails).
+    bool Reach(const QString& path, ParentBeneath* parent) {
+        if (path.isEmpty())
+            return false;
+        switch (parent->Open(m_fd, Native(path))) {
+            case BENEATH_FOUND:
+                return true;
+            case BENEATH_ABSENT:
+                return false;
+            case BENEATH_OUTSIDE:
+                Fail("reach", path, QStringLiteral("a symbolic link lies on the way"));
+                return false;
+            case BENEATH_FAILED:
+                break;
+        }
+        Fail("reach", path);
+        return false;
+    }
     void Fail(const char* what, const QString& path) {
+        Fail(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    void Fail(const char* what, const QString& path, const QString& reason) {
         if (m_failure.isEmpty())
-            m_failure = QStringLiteral("cannot %1 %2: %3")
-                            .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+            m_failure = QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(what), path, reason);
     }
 
     int m_fd;
@@ -211,23 +263,47 @@ private:
     int m_fd;
 };
 
-QByteArray ReadAll(int fd) {
-    QByteArray bytes;
+// The whole file; false when a read fails.
+bool ReadAll(int fd, QByteArray* bytes) {
     char chunk[4096];
     for (;;) {
         ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            break;
-        bytes.append(chunk, n);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes->append(chunk, n);
     }
-    return bytes;
 }
 
-InstallRecovery Refuse(InstallRecovery result, const QString& text, QString* problem) {
+// Why a journal that is there cannot be read. Without the permission (an installation of another user)
+// only its owner can finish or undo the update: the file is a journal and must stay.
+QString CannotRead(const QString& journalPath, const QString& folder, int error) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    if (error == EACCES || error == EPERM)
+        return GetLanguageText(
+                   QStringLiteral("UPDATE_MSG_JOURNAL_NOPERMISSION"),
+                   QStringLiteral(
+                       "the update journal %1 cannot be read: this user has no permission to read "
+                       "it (%2). An update stopped half-way in %3 cannot be finished or undone by "
+                       "this user and the installation may be mixed; nothing was changed. The owner "
+                       "of the installation must start the program to finish or undo the update."))
+            .arg(journalPath, reason, folder);
+    return GetLanguageText(
+               QStringLiteral("UPDATE_MSG_JOURNAL_UNREADABLE"),
+               QStringLiteral("the update journal %1 cannot be read (%2). An update stopped half-way in %3 "
+                              "cannot be finished or undone and the installation may be mixed; nothing was "
+                              "changed. Start the program again once the file can be read."))
+        .arg(journalPath, reason, folder);
+}
+
+// The result with its sentence, made only when the caller asks for it.
+template <typename Text>
+InstallRecovery Refuse(InstallRecovery result, const Text& text, QString* problem) {
     if (problem != nullptr)
-        *problem = text;
+        *problem = text();
     return result;
 }
 
@@ -244,37 +320,76 @@ InstallRecovery RecoverInstall(const QString& folderPath, QString* problem) {
     if (folderFd < 0 && errno == ENOENT)
         return RECOVERY_NONE;
     FdCloser folderCloser(folderFd);
-    const QString cannotRecover = QStringLiteral(
-        "an update stopped half-way in %1 cannot be finished or undone (%2); the installation may be "
-        "mixed. Start again once the folder can be written.");
+    const auto cannotRecover = [&folder](const QString& reason) {
+        return [&folder, reason] {
+            return QStringLiteral(
+                       "an update stopped half-way in %1 cannot be finished or undone (%2); the installation "
+                       "may be mixed. Start again once the folder can be written.")
+                .arg(folder, reason);
+        };
+    };
     if (folderFd < 0)
-        return Refuse(RECOVERY_FAILED,
-                      cannotRecover.arg(folder, QString::fromLocal8Bit(std::strerror(errno))), problem);
-    const int fd = openat(folderFd, INSTALL_JOURNAL_NAME, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        return Refuse(RECOVERY_FAILED, cannotRecover(QString::fromLocal8Bit(std::strerror(errno))), problem);
+    // What is no regular file (a FIFO, a device, a link) is never opened for reading: a FIFO would wait
+    // for a writer and the program would hang before it shows anything.
+    const auto notAFile = [&journalPath] {
+        return GetLanguageText(QStringLiteral("UPDATE_MSG_JOURNAL_NOTAFILE"),
+                               QStringLiteral("%1 is not a regular file, so it is not an update journal; "
+                                              "nothing was changed. Check the installation, then remove "
+                                              "that file."))
+            .arg(journalPath);
+    };
+    struct stat st;
+    const int found = fstatat(folderFd, INSTALL_JOURNAL_NAME, &st, AT_SYMLINK_NOFOLLOW);
+    if (found != 0 && errno == ENOENT)
+        return RECOVERY_NONE;
+    if (found == 0 && !S_ISREG(st.st_mode))
+        return Refuse(RECOVERY_REFUSED, notAFile, problem);
+    const int fd =
+        openat(folderFd, INSTALL_JOURNAL_NAME, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
         return RECOVERY_NONE;
     FdCloser journalCloser(fd);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return Refuse(RECOVERY_REFUSED,
-                      QStringLiteral("%1 is not an update journal this program can read; nothing was "
-                                     "changed. Check the installation, then remove that file.")
-                          .arg(journalPath),
-                      problem);
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (fd < 0 && errno == ELOOP)
+        return Refuse(RECOVERY_REFUSED, notAFile, problem);
+    if (fd >= 0 && fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+        return Refuse(RECOVERY_REFUSED, notAFile, problem);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0)
         return RECOVERY_BUSY;
-    const JournalContent content = ParseJournal(ReadAll(fd), folder);
+    QByteArray bytes;
+    if (fd < 0 || !ReadAll(fd, &bytes)) {
+        const int error = errno;
+        return Refuse(
+            RECOVERY_FAILED, [&] { return CannotRead(journalPath, folder, error); }, problem);
+    }
+    const JournalContent content = ParseJournal(bytes, folder);
     if (!content.outside.isEmpty())
-        return Refuse(RECOVERY_REFUSED,
-                      QStringLiteral("the update journal %1 names %2, which is not inside the installation "
-                                     "folder; nothing was changed. Check the installation, then remove the "
-                                     "journal.")
-                          .arg(journalPath, content.outside),
-                      problem);
+        return Refuse(
+            RECOVERY_REFUSED,
+            [&] {
+                return QStringLiteral(
+                           "the update journal %1 names %2, which is not inside the installation "
+                           "folder; nothing was changed. Check the installation, then remove the "
+                           "journal.")
+                    .arg(journalPath, content.outside);
+            },
+            problem);
+    const QString throughLink = FirstPathThroughLink(content, folderFd);
+    if (!throughLink.isEmpty())
+        return Refuse(
+            RECOVERY_REFUSED,
+            [&] {
+                return GetLanguageText(QStringLiteral("UPDATE_MSG_JOURNAL_THROUGHLINK"),
+                                       QStringLiteral("the update journal %1 names %2, which lies behind a "
+                                                      "symbolic link in the installation folder and may lead "
+                                                      "out of it; nothing was changed. Check the "
+                                                      "installation, then remove the journal."))
+                    .arg(journalPath, throughLink);
+            },
+            problem);
     // Nothing is started that could not be finished: a folder that cannot be written is left as it is.
     if (faccessat(folderFd, ".", W_OK, 0) != 0)
-        return Refuse(RECOVERY_FAILED,
-                      cannotRecover.arg(folder, QString::fromLocal8Bit(std::strerror(errno))), problem);
+        return Refuse(RECOVERY_FAILED, cannotRecover(QString::fromLocal8Bit(std::strerror(errno))), problem);
     FolderActions actions(folderFd);
     InstallRecovery result = RECOVERY_CLEANED;
     if (content.done) {
@@ -297,13 +412,21 @@ InstallRecovery RecoverInstall(const QString& folderPath, QString* problem) {
     FlushFolder(folder);
     // What could not be done is done by the next start: the journal stays.
     if (actions.Failed())
-        return Refuse(RECOVERY_FAILED, cannotRecover.arg(folder, actions.Failure()), problem);
+        return Refuse(RECOVERY_FAILED, cannotRecover(actions.Failure()), problem);
     return result;
 }
 
 InstallJournal::~InstallJournal() {
+    Close();
+}
+
+void InstallJournal::Close() {
     if (m_fd >= 0)
         close(m_fd);
+    if (m_folderFd >= 0)
+        close(m_folderFd);
+    m_fd = -1;
+    m_folderFd = -1;
 }
 
 int InstallJournal::Begin(const QString& folder) {
@@ -317,13 +440,17 @@ int InstallJournal::Begin(const QString& folder) {
         return -1;
     m_folder = CleanFolder(folder);
     m_path = m_folder + QLatin1Char('/') + QLatin1String(INSTALL_JOURNAL_NAME);
-    m_fd = open(Native(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
-    if (m_fd < 0)
+    m_folderFd = open(Native(m_folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
         return -1;
+    m_fd = open(Native(m_path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        Close();
+        return -1;
+    }
     // The form's mark is on disk before any line that depends on it.
     if (flock(m_fd, LOCK_EX | LOCK_NB) != 0 || Append(QByteArray(kRelativeMark) + '\n', true) != 0) {
-        close(m_fd);
-        m_fd = -1;
+        Close();
         unlink(Native(m_path).constData());
         return -1;
     }
@@ -339,7 +466,8 @@ bool InstallJournal::Word(const QString& path, QByteArray* word) const {
     }
     const QString relative = RelativeInside(m_folder, QDir::cleanPath(path));
     *word = Native(relative).toPercentEncoding();
-    return !relative.isEmpty();
+    ParentBeneath parent;
+    return !relative.isEmpty() && parent.Open(m_folderFd, Native(relative)) != BENEATH_OUTSIDE;
 }
 
 int InstallJournal::Append(const QByteArray& line, bool flush) {
@@ -398,8 +526,7 @@ void InstallJournal::Remove() {
         return;
     unlink(Native(m_path).constData());
     FlushFolder(m_folder);
-    close(m_fd);
-    m_fd = -1;
+    Close();
 }
 
 void SetInstallStepHook(InstallStepHook hook) {

@@ -15,8 +15,9 @@
 // The journal names files relative to the installation folder (its first line marks that form), so that a
 // folder renamed or moved between a stop and the next start is recovered where it is then. Recovery acts
 // only inside the folder it recovers: a journal that names anything else is refused as a whole and nothing
-// is touched. A journal of the older form (absolute paths, no mark) is still read when every path in it
-// lies inside the folder.
+// is touched; so is one that names a path behind a symbolic link inside the folder, since the link may lead
+// out of it (paths are resolved below the folder without following links). A journal of the older form
+// (absolute paths, no mark) is still read when every path in it lies inside the folder.
 
 #include <QString>
 #include <QStringList>
@@ -64,10 +65,13 @@ public:
 
 private:
     [[nodiscard]] int Append(const QByteArray& line, bool flush);
-    // A path inside the folder as the journal writes it (relative to the folder); false when outside.
+    // A path inside the folder as the journal writes it (relative to the folder); false when outside, or
+    // behind a link inside the folder (recovery would refuse such a journal).
     bool Word(const QString& path, QByteArray* word) const;
+    void Close();
 
     int m_fd = -1;
+    int m_folderFd = -1;  // the folder, for resolving the paths below it
     QString m_folder;
     QString m_path;
     QStringList m_moveFolders;  // the folders of the planned targets
@@ -80,11 +84,11 @@ enum InstallRecovery {
     RECOVERY_CLEANED,
     RECOVERY_ROLLED_BACK,
     RECOVERY_FINISHED,
-    // The journal names a path outside the folder (or is not a journal): nothing was touched and the
-    // journal stays.
+    // The journal names a path outside the folder or behind a link (or is no regular file): nothing was
+    // touched and the journal stays.
     RECOVERY_REFUSED,
-    // The run cannot be finished or undone now (the folder cannot be written): the journal stays for the
-    // next start.
+    // The run cannot be finished or undone now (the folder cannot be written, or the journal cannot be
+    // read by this user): the journal stays for the next start.
     RECOVERY_FAILED
 };
 

@@ -80,6 +80,9 @@ int CTarvikApp::InitInstance() {
     const InstallRecovery recovery = RecoverInstall(programFolder, &problem);
     if (recovery == RECOVERY_REFUSED || recovery == RECOVERY_FAILED) {
         std::fprintf(stderr, "Vistal cannot start: %s\n", qPrintable(problem));
+        std::fflush(stderr);
+        if (m_pfnShowStartRefusal != nullptr && !problem.isEmpty())
+            m_pfnShowStartRefusal(problem.left(1).toUpper() + problem.mid(1));
         m_nExitCode = 1;
         return FALSE;
     }

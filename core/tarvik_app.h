@@ -67,6 +67,9 @@ public:
     // Start-up's last step: runs the main window modally and returns when it has ended. The program sets it
     // (the window lives above this layer); without one start-up ends after preparing the program folder.
     int (*m_pfnRunMainWindow)() = nullptr;
+    // Shows why start-up was refused (the sentence also goes to stderr) and returns once it was read. The
+    // program sets it (message boxes live above this layer); without one the refusal is on stderr only.
+    void (*m_pfnShowStartRefusal)(const QString& text) = nullptr;
     uint16_t m_wBom = 0xFEFF;
 };
 

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "updater/signal_cleanup.h"
 #include "updater/unzipper.h"
 
 namespace {
@@ -49,12 +50,16 @@ int InstallPackage(const QString& zipPath, const QString& folder, const PackageL
     CUnzipper unzipper;
     if (!unzipper.Open(zipPath) || !FitsLimits(unzipper, folder, limits))
         return 0;
+    // A termination signal from the journal's start on stops the unpacking, whose temporary files, folders
+    // and journal then go (as the next start would remove them) before the program ends by it: the hold
+    // outlives the staging, which discards them.
+    TerminationHold hold;
     UnzipStaging staging(rename);
     if (!staging.Begin(folder))
         return 0;
     if (unzipper.GoToFirstEntry()) {
         do {
-            if (!unzipper.ExtractEntry(folder, false, &staging))
+            if (TerminationPending() || !unzipper.ExtractEntry(folder, false, &staging))
                 return 0;
         } while (unzipper.GoToNextEntry());
     } else if (unzipper.GetEntryCount() != 0) {

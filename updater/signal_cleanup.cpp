@@ -19,7 +19,8 @@ char g_folder[PATH_MAX];
 char g_files[kMaxFiles][PATH_MAX];
 volatile sig_atomic_t g_fileCount = 0;
 volatile sig_atomic_t g_armed = 0;
-// Written by the handler on whichever thread takes the signal, read by the thread that commits.
+// Written by the handler on whichever thread takes the signal, read by the thread that installs. Holds
+// nest (the unpacking holds, and its commit again): the count of holds now in force.
 std::atomic<int> g_held{0};
 std::atomic<int> g_pendingSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
@@ -90,7 +91,7 @@ void DisarmTempFolderCleanup() {
 }
 
 void HoldTerminationSignals() {
-    g_held.store(1);
+    g_held.fetch_add(1);
 }
 
 bool TerminationPending() {
@@ -98,7 +99,8 @@ bool TerminationPending() {
 }
 
 void ReleaseTerminationSignals() {
-    g_held.store(0);
+    if (g_held.fetch_sub(1) != 1)
+        return;
     const int signal = g_pendingSignal.exchange(0);
     if (signal != 0)
         EndBySignal(signal);

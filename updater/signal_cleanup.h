@@ -14,15 +14,17 @@
 // Restores the default actions and forgets the paths (the folder is then removed the ordinary way).
 void DisarmTempFolderCleanup();
 
-// While an update's commit moves files (updater/unzip_staging.h), a termination signal does not end the
-// program at once: the armed handler only notes it, the commit sees it between two moves and undoes what
-// it moved (or, once every new file is in, finishes), and the release then ends the program by the
-// signal. Without armed handlers a signal takes its default action as always.
+// While an update unpacks and commits (updater/package_install.h, updater/unzip_staging.h), a termination
+// signal does not end the program at once: the armed handler only notes it; the unpacking sees it between
+// two pieces of an entry and removes its temporary files, folders and journal; the commit sees it between
+// two moves and undoes what it moved (or, once every new file is in, finishes); and the release then ends
+// the program by the signal. Holds nest: the last release ends it. Without armed handlers a signal takes
+// its default action as always.
 void HoldTerminationSignals();
 // Whether a termination signal came while held.
 bool TerminationPending();
-// Ends the hold; a signal noted meanwhile now ends the program as it would have (the handler's cleanup
-// first).
+// Ends one hold; at the last, a signal noted meanwhile now ends the program as it would have (the
+// handler's cleanup first).
 void ReleaseTerminationSignals();
 
 // Holds the termination signals for its lifetime.

@@ -13,6 +13,7 @@
 
 #include "core/install_journal.h"
 #include "platform/system/codepage.h"
+#include "updater/signal_cleanup.h"
 #include "updater/unzip_staging.h"
 
 namespace {
@@ -234,6 +235,9 @@ bool CUnzipper::ExtractEntry(const QString& folder, bool ignorePath, UnzipStagin
             // checked against).
             written += got > 0 ? uint64_t(got) : 0;
             if (got < 0 || written > info.uncompressedSize || !WriteAll(fd, chunk, got))
+                break;
+            // A termination signal held meanwhile stops a large entry between two pieces.
+            if (TerminationPending())
                 break;
         }
         // Closing the entry reports a CRC that does not match the data read.

@@ -50,8 +50,8 @@ BOOL CUpdaterApp::InitInstance() {
     const InstallRecovery recovery = RecoverInstall(folder, &problem);
     if (recovery == RECOVERY_REFUSED || recovery == RECOVERY_FAILED) {
         std::fprintf(stderr, "Updater cannot start: %s\n", qPrintable(problem));
-        if (!m_bSilent)
-            AfxMessageBox(problem);
+        if (!m_bSilent && !problem.isEmpty())
+            AfxMessageBox(problem.left(1).toUpper() + problem.mid(1));
         m_nExitCode = 1;
         return FALSE;
     }

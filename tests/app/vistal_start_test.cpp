@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <QDir>
 #include <QDirIterator>
@@ -14,6 +15,7 @@
 #include "platform/system/copydata_endpoint.h"
 #include "platform/system/instance_lock.h"
 #include "resources/language/builtin_language.h"
+#include "tests/bounded_wait.h"
 #include "tests/unwritable_folder.h"
 #include "updater/close_request.h"
 #include "updater/version_resource.h"
@@ -74,8 +76,36 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[SYSTEM]\nVersion=9.9.9\n");
     }
-    int Run(const char* locale, int timeoutMs = 20000) {
+    // Starts the program, which must refuse to start: once it said why on standard error it waits in its
+    // message box (tests/e2e shows the box), which a session's end signal closes. The exit code once it
+    // ended; -100 when it never said why, -101 when it did not wait, -200 when it did not end normally.
+    int RunUntilRefused(const char* locale) {
         QProcess p;
+        Prepare(&p, locale);
+        p.start(QStringLiteral(VISTAL_BINARY), {});
+        errors.clear();
+        const bool said = harness::WaitUntil(
+            [&] {
+                p.waitForReadyRead(50);
+                errors += p.readAllStandardError();
+                return errors.contains("Vistal cannot start") || p.state() == QProcess::NotRunning;
+            },
+            20000);
+        const bool waiting = p.state() == QProcess::Running;
+        if (waiting)
+            kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        errors += p.readAllStandardError();
+        if (!said || !errors.contains("Vistal cannot start"))
+            return -100;
+        if (!waiting)
+            return -101;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -200;
+    }
+    void Prepare(QProcess* p, const char* locale) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VISTAL_HOME", home);
         env.insert("VISTAL_DRIVE_C", drive);
@@ -84,7 +114,11 @@ protected:
         env.insert("LANG", QString::fromLatin1(locale));
         env.remove("LC_ALL");
         env.remove("LC_MESSAGES");
-        p.setProcessEnvironment(env);
+        p->setProcessEnvironment(env);
+    }
+    int Run(const char* locale, int timeoutMs = 20000) {
+        QProcess p;
+        Prepare(&p, locale);
         p.start(QStringLiteral(VISTAL_BINARY), {});
         // Once its main window runs the program ends only when asked: the Updater's close request is sent
         // until it is taken (a start that ends earlier, such as a second instance, never takes it).
@@ -185,8 +219,9 @@ TEST_F(VistalStart, UndoesAnUpdateStoppedHalfWay) {
     EXPECT_EQ(ReadAll(home + "/system.ini"), Utf16(SystemIniText("0.0.1", 0)));
 }
 
-// An update stopped half-way in a program folder that cannot be written: the program says so and ends
-// with a failure, touching nothing; the next start in a folder it may write undoes the update and goes on.
+// An update stopped half-way in a program folder that cannot be written: the program says so (on standard
+// error and in a message box) and ends with a failure, touching nothing; the next start in a folder it may
+// write undoes the update and goes on.
 TEST_F(VistalStart, EndsOnAnUpdateItCannotRecoverAndRecoversItOnceItCan) {
     const QString staged = home + "/.system.ini.Ab12Cd";
     ASSERT_NO_FATAL_FAILURE(LeaveAnUpdateStoppedWhileUnpacking(staged));
@@ -195,7 +230,7 @@ TEST_F(VistalStart, EndsOnAnUpdateItCannotRecoverAndRecoversItOnceItCan) {
         if (!readOnly.Holds())
             GTEST_SKIP()
                 << "neither the folder's mode nor the immutable flag keeps this process from writing";
-        EXPECT_EQ(Run("en_US.UTF-8", 5000), 1);
+        EXPECT_EQ(RunUntilRefused("en_US.UTF-8"), 1);
         EXPECT_TRUE(errors.contains("Vistal cannot start: an update stopped half-way in"))
             << errors.constData();
         EXPECT_TRUE(QFileInfo::exists(staged));

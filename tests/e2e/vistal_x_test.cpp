@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -215,6 +216,31 @@ TEST_F(XSession, SeesAnotherClientsKeyboardGrabAndKeepsNoneOfItsOwn) {
     EXPECT_FALSE(x.WaitForKeyboardGrab(0));
     EXPECT_TRUE(grab());
     xcb_disconnect(other);
+}
+
+// An update journal in the program folder that recovery refuses (here a FIFO, no regular file): the
+// program shows why in a message box, as it does for a limit of open files too low, and ends with 1 once
+// it is answered; it never blocks on the FIFO and never shows its main window.
+TEST_F(VistalOnX, ARefusedRecoveryIsShownInAMessageBox) {
+    const QByteArray journal = QFile::encodeName(home + "/.vistal-update.journal");
+    ASSERT_EQ(mkfifo(journal.constData(), 0600), 0);
+    vistal = StartVistal();
+    const pid_t pid = static_cast<pid_t>(vistal->processId());
+    const unsigned long box = WaitForWindow(vistal.get(), 30000);
+    ASSERT_NE(box, 0u);
+    const QRect r = x.WindowRect(box);
+    EXPECT_LT(r.width(), kScreenWidth / 2);
+    EXPECT_LT(r.height(), kScreenHeight / 2);
+    EXPECT_EQ(x.WindowName(box), QStringLiteral("Vistal"));
+    ASSERT_TRUE(x.WaitForDrawn(r));
+    EXPECT_TRUE(x.Grab(r).save(PictureFolder() + "/refused-recovery-box.png"));
+    EXPECT_EQ(x.WindowsOfProcess(pid).size(), 1u);
+    ASSERT_TRUE(AnswerWithEnter(x, pid, 0, QSize(kScreenWidth, kScreenHeight)));
+    ASSERT_TRUE(vistal->waitForFinished(20000));
+    EXPECT_EQ(vistal->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vistal->exitCode(), 1);
+    struct stat st;
+    EXPECT_TRUE(lstat(journal.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 TEST_F(VistalOnX, LiveOnThePreparedFolderThenRaisedAndClosedFromOutside) {

@@ -2,6 +2,7 @@
 // on a final result and leaves no downloaded file behind.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include "core/install_journal.h"
 #include "platform/system/process.h"
+#include "tests/bounded_wait.h"
 #include "tests/scoped_env.h"
 #include "tests/unwritable_folder.h"
 #include "tools/updsrv/update_server.h"
@@ -134,6 +136,29 @@ TEST_F(UpdaterProgram, EndsOnAnUpdateItCannotRecoverAndRecoversItOnceItCan) {
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Vistal")});
+}
+
+// A FIFO where the journal belongs (no regular file, and one that would block whoever opened it for
+// reading): the program refuses it at once, ends with a failure before it asks the server anything, and
+// leaves it where it is.
+TEST_F(UpdaterProgram, RefusesAJournalThatIsNoRegularFileAtOnce) {
+    server.SetFile(kUpdateDescriptionPath, MakeUpdateDescription("4.4.2", "x", "y"));
+    const QByteArray journal = QFile::encodeName(home.filePath(QLatin1String(INSTALL_JOURNAL_NAME)));
+    ASSERT_EQ(mkfifo(journal.constData(), 0600), 0);
+    pid_t pid = 0;
+    ASSERT_EQ(StartProcess(QStringLiteral(UPDATER_PROGRAM_PATH), {QStringLiteral("/s")}, home.path(), &pid),
+              0);
+    int status = 0;
+    const bool ended = harness::WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 30000);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the program hangs on the FIFO";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(server.RequestCount(kUpdateDescriptionPath), 0);
+    struct stat st;
+    EXPECT_TRUE(lstat(journal.constData(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 // Ended by a signal while it downloads, the program still takes its private folder with it.
