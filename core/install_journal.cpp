@@ -286,10 +286,10 @@ QString CannotRead(const QString& journalPath, const QString& folder, int error)
         return GetLanguageText(
                    QStringLiteral("UPDATE_MSG_JOURNAL_NOPERMISSION"),
                    QStringLiteral(
-                       "the update journal %1 cannot be read: this user has no permission to read "
-                       "it (%2). An update stopped half-way in %3 cannot be finished or undone by "
-                       "this user and the installation may be mixed; nothing was changed. The owner "
-                       "of the installation must start the program to finish or undo the update."))
+                       "the update journal %1 cannot be read: this user has no permission to read it "
+                       "(%2). An update stopped half-way in %3 may have left the installation mixed; "
+                       "nothing was changed. The owner of the installation must start the program to "
+                       "finish or undo it."))
             .arg(journalPath, reason, folder);
     return GetLanguageText(
                QStringLiteral("UPDATE_MSG_JOURNAL_UNREADABLE"),

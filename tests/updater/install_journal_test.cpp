@@ -433,7 +433,9 @@ TEST_F(InstallJournalTest, AJournalThisUserMayNotReadIsKeptForItsOwner) {
     const std::string said = recovery.problem.toStdString();
     EXPECT_TRUE(recovery.problem.contains(QLatin1String("cannot be read"))) << said;
     EXPECT_TRUE(recovery.problem.contains(QLatin1String("no permission"))) << said;
-    EXPECT_TRUE(recovery.problem.contains(QLatin1String("owner of the installation must start"))) << said;
+    EXPECT_TRUE(recovery.problem.endsWith(
+        QLatin1String("The owner of the installation must start the program to finish or undo it.")))
+        << said;
     EXPECT_FALSE(recovery.problem.contains(QLatin1String("remove"), Qt::CaseInsensitive)) << said;
     EXPECT_FALSE(recovery.problem.contains(QLatin1String("not an update journal"))) << said;
     EXPECT_EQ(DescribeTree(m_install), mixed);
