@@ -419,6 +419,7 @@ TEST_F(InstallJournalTest, AJournalThisUserMayNotReadIsKeptForItsOwner) {
         // Another user (nobody) who may enter the folders but not read the journal.
         constexpr int kNobody = 65534;
         ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(m_install).constData(), 0755), 0);
         recovery = RecoverInChild(m_install, 30000, kNobody);
         ASSERT_EQ(chmod(QFile::encodeName(m_dir.path()).constData(), 0700), 0);
     } else {
