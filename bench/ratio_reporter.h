@@ -82,7 +82,8 @@ inline void PrintRatioLine(const std::string& name, const std::vector<double>& r
         return;
     }
     auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    std::printf("  %-40s %.3f   (%.3f - %.3f, %zu rounds)\n", name.c_str(), median, *low, *high, ratios.size());
+    std::printf("  %-40s %.3f   (%.3f - %.3f, %zu rounds)\n", name.c_str(), median, *low, *high,
+                ratios.size());
 }
 
 // A benchmark's name split into its case and its side ("ours", "reference" or anything else), leaving out
@@ -225,7 +226,8 @@ inline int RunWithRatios(int argc, char** argv, int repetitions = 1, const char*
 
     if (!cases.empty()) {
         std::printf(
-            "\nratio (ours / reference, below 1 is faster): median of the per-round ratios, each round running\n"
+            "\nratio (ours / reference, below 1 is faster): median of the per-round ratios, each round "
+            "running\n"
             "both sides back to back; in brackets the lowest and highest ratio of a round\n");
         for (const std::string& c : cases)
             PrintRatioLine(c, ratios[c]);

@@ -63,12 +63,17 @@ TEST(RatioRounds, BothSidesOfAPairRunBackToBackInEveryRound) {
     const OrderCase cases[] = {
         {"one round by default", {}, 1, join({round0, singles})},
         {"the program's rounds", {}, 3, join({round0, round1, round0, singles})},
-        {"repetitions on the command line are rounds", {"--benchmark_repetitions=4"}, 1,
+        {"repetitions on the command line are rounds",
+         {"--benchmark_repetitions=4"},
+         1,
          join({round0, round1, round0, round1, singles})},
         {"interleaving asked for changes nothing",
-         {"--benchmark_repetitions=2", "--benchmark_enable_random_interleaving=true"}, 5,
+         {"--benchmark_repetitions=2", "--benchmark_enable_random_interleaving=true"},
+         5,
          join({round0, round1, singles})},
-        {"a filter keeps the rounds of what it selects", {"--benchmark_filter=^a/", "--benchmark_repetitions=3"}, 1,
+        {"a filter keeps the rounds of what it selects",
+         {"--benchmark_filter=^a/", "--benchmark_repetitions=3"},
+         1,
          {"a/ours", "a/reference", "a/reference", "a/ours", "a/ours", "a/reference"}},
     };
     for (const OrderCase& c : cases)
