@@ -2,7 +2,7 @@
 
 // Our side against the reference in the same process: a round of each to reach the steady state (not
 // counted), then rounds of each side alternating which goes first, so that a drift in the machine's load
-// falls on both. The median processor time of each side, their ratio ("ratio": median over median) and the
+// falls on both. The median processor time of each side, the median of the per-round ratios ("ratio") and the
 // range of the per-round ratios go into the benchmark's counters (the reference's under referenceName).
 
 #include <benchmark/benchmark.h>
@@ -47,7 +47,7 @@ inline int RunInterleavedRounds(benchmark::State& state, int rounds, const std::
     }
     state.counters["ours_cpu_s"] = Median(oursSeconds);
     state.counters[referenceName] = Median(referenceSeconds);
-    state.counters["ratio"] = Median(oursSeconds) / Median(referenceSeconds);
+    state.counters["ratio"] = Median(ratios);
     state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
     state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
     return static_cast<int>(ratios.size());

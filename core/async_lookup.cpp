@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "platform/system/thread_name.h"
 #include "platform/system/thread_queue.h"
 
 namespace {
@@ -42,6 +43,7 @@ void Release(Lookup* lookup) {
 }
 
 void* RunLookup(void* arg) {
+    NameCurrentThread("lookup");
     auto* lookup = static_cast<Lookup*>(arg);
     struct addrinfo* found = nullptr;
     lookup->lookup(lookup->host.c_str(), lookup->service.c_str(), &lookup->hints, &found);

@@ -13,6 +13,7 @@
 #include "core/tarvik_app.h"
 #include "core/text_files.h"
 #include "platform/system/paths.h"
+#include "resources/language/added_language_texts.h"
 #include "resources/language/builtin_language.h"
 
 LanguageList g_languageList;
@@ -96,7 +97,36 @@ QString CTarvikApp::ResolveLanguageFile(int language, const QString& key) {
     return ApplyPathRule(m_strAppDir, value);
 }
 
+namespace {
+
+// The Name of built-in language file `index` (as its [TEXT] section gives it).
+QString BuiltinLanguageName(int index) {
+    const QString text = QString::fromUtf8(BuiltinLanguageText(index));
+    const QString mark = QStringLiteral("\nName=");
+    const qsizetype at = text.indexOf(mark);
+    if (at < 0)
+        return QString();
+    const qsizetype from = at + mark.size();
+    return text.mid(from, text.indexOf(QLatin1Char('\n'), from) - from);
+}
+
+// 1 or 2 when the language in use is the built-in simplified or traditional Chinese (by its name), else 0.
+int BuiltinChineseInUse() {
+    static const QString simplified = BuiltinLanguageName(1), traditional = BuiltinLanguageName(2);
+    const QString name = theApp.m_iniLanguage.GetText("TEXT", "Name");
+    return name.isEmpty() ? 0 : name == simplified ? 1 : name == traditional ? 2 : 0;
+}
+
+}  // namespace
+
 QString GetLanguageText(const QString& key, const QString& def) {
+    // A key the built-in files lack falls back on its Chinese text under the Chinese languages.
+    const QByteArray latin = key.toLatin1();
+    if (AddedLanguageText(latin.constData(), 1) != nullptr) {
+        if (const int chinese = BuiltinChineseInUse())
+            return theApp.m_iniLanguage.GetText(
+                "TEXT", key, QString::fromUtf8(AddedLanguageText(latin.constData(), chinese)));
+    }
     return theApp.m_iniLanguage.GetText("TEXT", key, def);
 }
 

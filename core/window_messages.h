@@ -46,6 +46,9 @@ constexpr UINT WM_CHANNEL_RESTORE_COLOR = WM_USER + 42;
 // The main window could not send a page's save (wParam page code, lParam as in WM_SETUP_SAVE): the setup
 // dialog hands it to that page, which withdraws its "Saved." notice and reloads what the DVR holds.
 constexpr UINT WM_SETUP_SAVE_REFUSED = WM_USER + 43;
+// A screen slot took or dropped a channel (posted by whichever thread changed it): the main window wakes
+// the timers that age pictures and draw idle screens, which sleep while no slot shows a channel.
+constexpr UINT WM_SLOTS_CHANGED = WM_USER + 44;
 // Tray icon callback; wParam: icon id, lParam: the mouse message.
 constexpr UINT WM_TRAY_NOTIFY = WM_USER + 4096;
 // Audio player's notify thread to its owner window; wParam: the AudioPlayer.

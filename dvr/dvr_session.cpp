@@ -27,6 +27,7 @@
 #include "dvr/session_hooks.h"
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
+#include "platform/system/thread_name.h"
 
 DVRDevice* g_deviceList = nullptr;
 std::mutex g_deviceListLock;
@@ -120,6 +121,7 @@ struct RetiredSessions {
 };
 
 void* RetireThread(void* arg) {
+    NameCurrentThread("dvr-retire");
     auto* retired = static_cast<RetiredSessions*>(arg);
     StopAndDeleteDevices(retired->head, false);
     for (void* block : retired->blocks)
@@ -463,6 +465,7 @@ void ReportLinkError(DVRDevice* device) {
 }
 
 unsigned SupervisorThreadProc(void*) {
+    NameCurrentThread("dvr-supervisor");
     const ThreadId self = GetCurrentThreadId();
     g_supervisorQueue.store(self);
     // The first round at once; after each round the thread sleeps until the next due time or a wake-up

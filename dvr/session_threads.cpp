@@ -21,6 +21,7 @@
 #include "dvr/session_hooks.h"
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
+#include "platform/system/thread_name.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ struct AddressLookup {
 namespace {
 
 void* LookupThread(void* arg) {
+    NameCurrentThread("dvr-lookup");
     auto* shared = static_cast<std::shared_ptr<AddressLookup>*>(arg);
     std::shared_ptr<AddressLookup> lookup = std::move(*shared);
     delete shared;
@@ -271,6 +273,7 @@ bool IsCommandThreadOf(const DVRDevice* device) {
 }
 
 unsigned CommandThreadProc(void* arg) {
+    NameCurrentThread("dvr-cmd");
     auto* device = static_cast<DVRDevice*>(arg);
     t_commandDevice = device;
     device->commandQueue.store(GetCurrentThreadId());
@@ -329,9 +332,11 @@ void WakeCommandThread(DVRDevice* device) {
 }
 
 unsigned LiveStreamThreadProc(void* device) {
+    NameCurrentThread("dvr-live");
     return StreamThreadProc(static_cast<DVRDevice*>(device), CONN_LIVE);
 }
 
 unsigned PlaybackStreamThreadProc(void* device) {
+    NameCurrentThread("dvr-playback");
     return StreamThreadProc(static_cast<DVRDevice*>(device), CONN_PLAYBACK);
 }

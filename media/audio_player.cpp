@@ -8,6 +8,7 @@
 
 #include "core/window_messages.h"
 #include "platform/audio/sound_buffer.h"
+#include "platform/system/thread_name.h"
 #include "platform/system/window_post.h"
 
 AudioPlayer::AudioPlayer() {
@@ -104,6 +105,7 @@ int AudioPlayer::StartNotify(uint32_t quarter) {
 }
 
 unsigned AudioPlayer::NotifyThread(void* arg) {
+    NameCurrentThread("audio-notify");
     auto* self = static_cast<AudioPlayer*>(arg);
     for (;;) {
         struct pollfd fds[3] = {{self->m_positionEvent, POLLIN, 0},

@@ -15,6 +15,7 @@ extern "C" {
 #include "media/thread_wait.h"
 #include "media/video_decoder.h"
 #include "media/video_renderer.h"
+#include "platform/system/thread_name.h"
 #include "platform/system/thread_queue.h"
 #include "platform/video/video_canvas.h"
 
@@ -54,6 +55,7 @@ void PlayAudioNode(int index, AudioState& state, const FrameNode* node) {
 
 unsigned DecodeThread(void* arg) {
     int index = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+    NameCurrentThread("decode", index);
     if (index < 0 || index >= SCREEN_SLOT_COUNT)
         return static_cast<unsigned>(-1);
     ScreenSlot& slot = g_screenSlots[index];

@@ -19,6 +19,7 @@ extern "C" {
 #include "media/video_decoder.h"
 #include "media/video_renderer.h"
 #include "platform/avi/avi_writer.h"
+#include "platform/system/thread_name.h"
 
 ScreenSlot g_playbackChannels[PLAYBACK_CHANNEL_COUNT];
 std::unique_ptr<VideoRenderer> g_playbackRenderer;
@@ -206,6 +207,7 @@ void PlayPlaybackNode(int screen, AudioState& state, const FrameNode* node) {
 
 unsigned PlaybackThread(void* arg) {
     int screen = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+    NameCurrentThread("playback", screen);
     if (screen < 0 || screen >= PLAYBACK_CHANNEL_COUNT)
         return static_cast<unsigned>(-1);
     ScreenSlot& slot = g_playbackChannels[screen];

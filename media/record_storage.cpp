@@ -16,6 +16,7 @@
 #include "core/file_helpers.h"
 #include "core/safe_path.h"
 #include "platform/system/paths.h"
+#include "platform/system/thread_name.h"
 
 std::unique_ptr<RecordStorage> g_recordStorage;
 
@@ -210,6 +211,7 @@ QString RecordStorage::RecordRoot(QChar letter) const {
 }
 
 unsigned RecordStorage::CleanupThread(void* arg) {
+    NameCurrentThread("record-cleanup");
     auto* storage = static_cast<RecordStorage*>(arg);
     // Below the record and decode threads: the clean-up is never in a hurry.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowNormalNice);

@@ -15,6 +15,7 @@
 #include "media/thread_wait.h"
 #include "platform/avi/avi_writer.h"
 #include "platform/system/paths.h"
+#include "platform/system/thread_name.h"
 #include "platform/system/thread_queue.h"
 #include "platform/system/window_post.h"
 
@@ -266,6 +267,7 @@ void EndSlotRecording(int index, RecordStorage* storage, RecordThreadState* stat
 
 unsigned RecordThread(void* arg) {
     const int index = static_cast<int>(reinterpret_cast<intptr_t>(arg));
+    NameCurrentThread("record", index);
     RecordStorage* storage = g_recordStorage.get();
     if (!ValidSlot(index) || storage == nullptr)
         return static_cast<unsigned>(-1);

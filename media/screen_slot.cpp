@@ -5,11 +5,14 @@
 #include <cstring>
 #include <ctime>
 
+#include "core/window_messages.h"
 #include "dvr/device_tree_node.h"
 #include "dvr/dvr_device.h"
+#include "media/main_window_state.h"
 #include "media/video_decoder.h"
 #include "media/video_renderer.h"
 #include "platform/avi/avi_writer.h"
+#include "platform/system/window_post.h"
 
 ScreenSlot g_screenSlots[SCREEN_SLOT_COUNT];
 std::atomic<HWND> g_previewWindows[PREVIEW_WINDOW_COUNT];
@@ -25,6 +28,13 @@ namespace {
 void WakeRecordThread(ScreenSlot& slot) {
     if (slot.recordVideoQueue)
         slot.recordVideoQueue->WakeConsumer();
+}
+
+// The main window's picture timers sleep while no slot shows a channel; a change of any slot wakes them.
+void TellMainWindow() {
+    HWND window = g_mainWindowState.m_hWnd.load();
+    if (window != nullptr)
+        PostMessage(window, WM_SLOTS_CHANGED, 0, 0);
 }
 }  // namespace
 
@@ -51,6 +61,7 @@ int AssignSlotChannel(int index, DVRDevice* device, int channel) {
     slot.channelCount = count;
     std::memcpy(slot.dvrName, name, sizeof name);
     WakeRecordThread(slot);
+    TellMainWindow();
     return 0;
 }
 
@@ -64,6 +75,7 @@ void ResetSlotRecords(ScreenSlot& slot) {
         slot.playBegin = slot.playDuration = slot.playState = slot.playSpeed = 0;
         slot.playPosition = slot.playDayStart = 0;
     }
+    TellMainWindow();
     slot.decoder.reset();
     slot.decodedWidth.store(0);
     slot.decodedHeight.store(0);
@@ -92,7 +104,18 @@ void ReleaseSlot(int index) {
         slot.dvrName[0] = 0;
     }
     WakeRecordThread(slot);
+    TellMainWindow();
     // The array may be freed here, outside the slot lock.
+}
+
+bool AnySlotShowsChannel(int count) {
+    for (int i = 0; i < count && i < SCREEN_SLOT_COUNT; ++i) {
+        DVRDevice* device = nullptr;
+        int channel = -1;
+        if (SlotShows(g_screenSlots[i], &device, &channel))
+            return true;
+    }
+    return false;
 }
 
 void ReleaseDeviceSlots(DVRDevice* device) {

@@ -492,12 +492,22 @@ int CTarvikDlg::ShowMessageBox(const QString& text, UINT type) {
 
 void CTarvikDlg::StartTimers() {
     m_uTimerStartup = SetTimer(TIMER_STARTUP, STARTUP_PERIOD_MS);
-    m_uTimerVideoLoss = SetTimer(TIMER_VIDEO_LOSS, VIDEO_LOSS_PERIOD_MS);
     m_uTimerLeds = SetTimer(TIMER_LEDS, LEDS_PERIOD_MS);
-    m_uTimerIdleScreens = SetTimer(TIMER_IDLE_SCREENS, IDLE_SCREENS_PERIOD_MS);
+    m_bScreenTimersOn = true;
+    WakeScreenTimers();
+}
+
+void CTarvikDlg::WakeScreenTimers() {
+    if (!m_bScreenTimersOn)
+        return;
+    if (m_uTimerVideoLoss == 0)
+        m_uTimerVideoLoss = SetTimer(TIMER_VIDEO_LOSS, VIDEO_LOSS_PERIOD_MS);
+    if (m_uTimerIdleScreens == 0)
+        m_uTimerIdleScreens = SetTimer(TIMER_IDLE_SCREENS, IDLE_SCREENS_PERIOD_MS);
 }
 
 void CTarvikDlg::StopTimers() {
+    m_bScreenTimersOn = false;
     for (uintptr_t* timer :
          {&m_uTimerVideoLoss, &m_uTimerStartup, &m_uTimerAutoScroll, &m_uTimerLeds, &m_uTimerIdleScreens}) {
         if (*timer != 0)

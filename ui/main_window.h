@@ -67,6 +67,9 @@ public:
     int ShowMessageBox(const QString& text, UINT type);
     void StartTimers();
     void StopTimers();
+    // Starts the video-loss and idle-screen timers where they sleep: they stop themselves at a tick that
+    // finds no channel on any slot, so an idle client is not woken several times a second for nothing.
+    void WakeScreenTimers();
     [[nodiscard]] int CreateVideoWindow();
     void DestroyChildDialogs();
     void LoadDeviceTree();
@@ -102,7 +105,8 @@ public:
     void RememberAndReleaseScreens(DVRDevice* device, bool keepRecording = true);
 
     // --- timers (main_window_timers_run.cpp)
-    void UpdateVideoLoss();
+    // False when no slot shows a channel (nothing to age).
+    [[nodiscard]] bool UpdateVideoLoss();
     void DrawIdleScreens();
     void UpdateChannelLeds();
     void DrawChannelLeds(CDC& dc, CDC& memory, int height);
@@ -181,6 +185,7 @@ public:
     uintptr_t m_uTimerAutoScroll = 0;
     uintptr_t m_uTimerLeds = 0;
     uintptr_t m_uTimerIdleScreens = 0;
+    bool m_bScreenTimersOn = false;  // between StartTimers and StopTimers
     std::unique_ptr<MediaThreadTable> m_threads;
     std::unique_ptr<DeviceTreeAdapter> m_treeView;
     // Set once the close request ended the window: steps after a nested dialog are skipped.

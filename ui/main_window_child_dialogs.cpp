@@ -124,6 +124,7 @@ void CTarvikDlg::OnChildClosed(WPARAM child) {
     if (child == CHILD_PLAYBACK) {
         m_bPlaybackOpen = 0;
         g_mainWindowState.m_bPlaybackOpen = 0;
+        WakeScreenTimers();  // the grid's idle screens are drawn again
         CDialog* dialog = m_pDlgPlayback;
         // Published as gone before the window goes: the connection threads post to its handle.
         PublishChildDialogs(nullptr, m_pDlgSetup);

@@ -57,6 +57,8 @@ void CTarvikDlg::PublishScreens() {
         g_mainWindowState.m_bScreenShown[i] = m_grid.m_bScreenShown[i];
     }
     g_mainWindowState.m_nCurScreen = m_grid.m_nCurScreen;
+    // Screens newly shown take the idle picture at the idle timer's next tick.
+    WakeScreenTimers();
 }
 
 void CTarvikDlg::LoadViews() {
@@ -145,6 +147,7 @@ void CTarvikDlg::OnVideoClick(LPARAM lParam) {
         return;
     m_grid.m_nCurScreen = screen;
     g_mainWindowState.m_nCurScreen = screen;
+    WakeScreenTimers();  // an idle screen shows its selection at the next idle tick
     // The sound follows the selected screen.
     StopAudioOutput(g_liveAudio);
 }

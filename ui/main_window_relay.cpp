@@ -146,6 +146,9 @@ BOOL CTarvikDlg::PreTranslateMessage(MSG* pMsg) {
         case WM_CHILD_CLOSED:
             OnChildClosed(wParam);
             return TRUE;
+        case WM_SLOTS_CHANGED:
+            WakeScreenTimers();
+            return TRUE;
         case WM_DEVICE_TREE_CHANGED:
             if (m_treeView != nullptr)
                 LoadDeviceTree();  // the reload, in slices

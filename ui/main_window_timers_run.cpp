@@ -56,7 +56,10 @@ void PushEndMarker(int s) {
 void CTarvikDlg::OnTimer(uintptr_t nIDEvent) {
     switch (nIDEvent) {
         case TIMER_VIDEO_LOSS:
-            UpdateVideoLoss();
+            if (!UpdateVideoLoss()) {
+                KillTimer(TIMER_VIDEO_LOSS);
+                m_uTimerVideoLoss = 0;
+            }
             return;
         case TIMER_STARTUP:
             OnStartupLogin();
@@ -68,7 +71,13 @@ void CTarvikDlg::OnTimer(uintptr_t nIDEvent) {
             UpdateChannelLeds();
             return;
         case TIMER_IDLE_SCREENS:
+            // This tick drew every idle screen; with no channel anywhere nothing changes until a slot,
+            // the layout, the selection or the playback dialog does, and each of those wakes the timer.
             DrawIdleScreens();
+            if (!AnySlotShowsChannel(FRAME_AGE_SLOTS)) {
+                KillTimer(TIMER_IDLE_SCREENS);
+                m_uTimerIdleScreens = 0;
+            }
             return;
         case TIMER_TREE_LOAD:
             if (ContinueDeviceTreeLoad(TREE_LOAD_SLICE_MS) == 0) {
@@ -97,13 +106,17 @@ void CTarvikDlg::OnStartupLogin() {
         login->Invalidate();
 }
 
-void CTarvikDlg::UpdateVideoLoss() {
+bool CTarvikDlg::UpdateVideoLoss() {
     SlotChannel held[FRAME_AGE_SLOTS];
     DVRChannel* channels[FRAME_AGE_SLOTS] = {};
+    bool any = false;
     for (int s = 0; s < FRAME_AGE_SLOTS; ++s) {
         held[s] = ChannelOfSlot(s);
         channels[s] = held[s].channel;
+        any = any || channels[s] != nullptr;
     }
+    if (!any)
+        return false;
     FrameAgeTick tick{};
     RunFrameAgeTick(channels, tick);
     for (int i = 0; i < tick.endMarkerCount; ++i)
@@ -143,6 +156,7 @@ void CTarvikDlg::UpdateVideoLoss() {
                                   s == m_grid.m_nCurScreen);
         }
     }
+    return true;
 }
 
 void CTarvikDlg::DrawIdleScreens() {

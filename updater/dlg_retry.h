@@ -18,6 +18,7 @@ public:
 private:
     void ApplyTexts();
     void SetInfoIcon();
+    void FitMessage();
 
     CStatic m_icon;
     int m_bEnglish;

@@ -1,5 +1,6 @@
 #include "updater/update_worker.h"
 
+#include "platform/system/thread_name.h"
 #include "platform/system/thread_queue.h"
 #include "updater/updater_messages.h"
 
@@ -21,6 +22,7 @@ void Handle(const UpdateWorkerContext& ctx, const ThreadMessage& msg) {
 }  // namespace
 
 unsigned UpdateWorkerProc(void* context) {
+    NameCurrentThread("update");
     const auto& ctx = *static_cast<const UpdateWorkerContext*>(context);
     bool stop = false;
     while (!stop) {

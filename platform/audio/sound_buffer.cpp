@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/audio/sound_sink.h"
+#include "platform/system/thread_name.h"
 
 namespace {
 std::atomic<SoundBackend> g_backend{SOUND_BACKEND_AUTO};
@@ -58,7 +59,10 @@ SoundBuffer::SoundBuffer(const PcmFormat& format, uint32_t bytes, std::unique_pt
     : m_format(format), m_sink(std::move(sink)), m_data(bytes, format.bitsPerSample == 8 ? 128 : 0) {
     uint32_t chunk = format.bytesPerSecond / 50 / format.blockAlign * format.blockAlign;
     m_chunk = chunk > 0 ? chunk : format.blockAlign;
-    m_thread = std::thread([this] { PlayLoop(); });
+    m_thread = std::thread([this] {
+        NameCurrentThread("sound");
+        PlayLoop();
+    });
 }
 
 SoundBuffer::~SoundBuffer() {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "platform/libav/libav_table.h"
+#include "platform/system/thread_name.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void Load() {
 }
 
 void* LoadOnItsOwnThread(void*) {
+    NameCurrentThread("libav-load");
     pthread_setname_np(pthread_self(), "libav load");
     static_cast<void>(LibavLoaded());
     return nullptr;

@@ -1,4 +1,5 @@
 #include "platform/system/process.h"
+#include "platform/system/thread_name.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +50,7 @@ int LaunchProcess(const QString& file, const QStringList& args, const QString& w
     } else {
         // Nobody waits for it: a small thread reaps it so that no zombie is left behind.
         std::thread([pid]() {
+            NameCurrentThread("reaper");
             int status = 0;
             while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/audio/sound_buffer.h"
 #include "tests/bounded_wait.h"
 #include "tests/media/live_view_support.h"
+#include "tests/thread_names.h"
 #include "tools/dvrsim/dvr_sim.h"
 #include "tools/dvrsim/video_source.h"
 
@@ -72,6 +75,13 @@ TEST_F(MediaSessions, EndStopsStreamingSessionsBeforeFreeingTheirSlots) {
         }
         return true;
     }));
+
+    // Each kind of thread carries its own name, the slot's number where there is one per slot.
+    std::multiset<std::string> names = ThreadNamesOfThisProcess();
+    for (const char* name : {"decode-0", "decode-66", "record-0", "record-63", "dvr-supervisor"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+    EXPECT_EQ(names.count("dvr-cmd"), 2u);
+    EXPECT_EQ(names.count("dvr-live"), 2u);
 
     // The decode threads stop first, as at shut-down; the DVRs go on streaming into the full queues.
     StopMediaThreads(&threads);

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tools/simkit/tool_options.h"
+
 namespace {
 
 struct Tool {
@@ -84,6 +86,48 @@ TEST(ToolUsage, HelpPrintsTheUsageAndAWrongCommandLineEndsWithTwo) {
             // Nothing was written where it ran (homeprep writes its folder only when it runs).
             EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
         }
+    }
+}
+
+// Numbers are digits alone, whole and in range; values are read whole, and one that begins with "--" is
+// the next option, not a value.
+TEST(ToolUsage, NumbersAreDigitsAloneAndInRange) {
+    struct Case {
+        const char* text;
+        long low, high;
+        int result;
+    } cases[] = {
+        {"80", 0, 65535, 0},   {"0", 0, 65535, 0},      {" 80", 0, 65535, -1},
+        {"+80", 0, 65535, -1}, {"80 ", 0, 65535, -1},   {"0x50", 0, 65535, -1},
+        {"", 0, 65535, -1},    {"65536", 0, 65535, -1}, {"-1", 0, 65535, -1},
+        {"-5", -10, 10, 0},    {"- 5", -10, 10, -1},    {"99999999999999999999", 0, 9, -1},
+    };
+    for (const Case& c : cases) {
+        int number = 12345;
+        EXPECT_EQ(ParseToolNumber(c.text, c.low, c.high, &number), c.result) << "\"" << c.text << "\"";
+        if (c.result != 0) {
+            EXPECT_EQ(number, 12345) << c.text;
+        }
+    }
+}
+
+TEST(ToolUsage, DvrsimRefusesValuesItCannotReadWhole) {
+    const Tool& dvrsim = kTools[0];
+    const QStringList refused[] = {
+        {"--port", " 80"},        {"--port", "+80"},       {"--codec", "abc=h264"},
+        {"--codec", "1=divx"},    {"--codec", "=h264"},    {"--channels", "2", "--codec", "2=h264"},
+        {"--size", "0=0x0"},      {"--size", "0=352x"},    {"--size", "0=351x288"},
+        {"--size", "9=352x288"},  {"--user", "--help"},    {"--user", ":secret"},
+        {"--user", "op:pw:0xZZ"}, {"--user", "op:pw:12a"}, {"--fps", "25fps"},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir folder;
+        const Ended ended = RunTool(dvrsim, arguments, folder.path());
+        ASSERT_TRUE(ended.finished) << "still running: " << ended.out.toStdString();
+        EXPECT_EQ(ended.exitCode, 2) << ended.err.toStdString();
+        EXPECT_TRUE(ended.err.contains(QStringLiteral("usage: dvrsim "))) << ended.err.toStdString();
+        EXPECT_FALSE(ended.out.contains(QStringLiteral("listening"))) << ended.out.toStdString();
     }
 }
 

@@ -53,6 +53,7 @@
 #include "ui/dialogs/setup_system.h"
 #include "ui/main_window.h"
 #include "ui/main_window_menus.h"
+#include "ui/main_window_timers.h"
 #include "ui/slot_channels.h"
 #include "ui/view_file.h"
 #include "updater/close_request.h"
@@ -536,6 +537,45 @@ TEST_F(MainWindowTest, GridSelectsZoomsPagesClosesAndOpensChannels) {
     for (int s = 0; s < 5; ++s)
         EXPECT_TRUE(SameView(SlotView(s), expected[s])) << s;
     EXPECT_TRUE(window->GetDlgItem(1006)->IsWindowEnabled());
+}
+
+// The video-loss and idle-screen timers run while a slot shows a channel and sleep while none does; every
+// change an idle screen must show (a slot, the layout, the selection) wakes them for at least one tick.
+TEST_F(MainWindowTest, PictureTimersSleepWithoutChannelsAndWakeForEveryChange) {
+    Open();
+    auto running = [&] { return window->m_uTimerVideoLoss != 0 && window->m_uTimerIdleScreens != 0; };
+    auto asleep = [&] { return window->m_uTimerVideoLoss == 0 && window->m_uTimerIdleScreens == 0; };
+    EXPECT_TRUE(running());
+
+    window->SendMessage(WM_BITBUTTON_UP, 1007, 0);  // close all
+    ASSERT_TRUE(WaitUntil(asleep, 10000));
+    // The screens that showed channels were drawn over with the idle picture before the timers slept
+    // (screen 0 is selected: it has the frame the others lack).
+    QImage closed = GrabVideo();
+    VideoRect first = g_mainWindowState.ScreenRect(1), idle = g_mainWindowState.ScreenRect(4);
+    QImage expected = closed.copy(idle.left, idle.top, idle.right - idle.left, idle.bottom - idle.top);
+    EXPECT_EQ(closed.copy(first.left, first.top, first.right - first.left, first.bottom - first.top),
+              expected);
+
+    // A selection shown on an idle screen, and a page of screens never drawn before, wake them.
+    window->SendMessage(WM_VIDEO_CLICK, 0, CentreOf(2));
+    EXPECT_TRUE(running());
+    ASSERT_TRUE(WaitUntil(asleep, 10000));
+    window->SendMessage(WM_BITBUTTON_UP, 1028, 0);  // next page
+    EXPECT_TRUE(running());
+    ASSERT_TRUE(WaitUntil(asleep, 10000));
+    window->SendMessage(WM_BITBUTTON_UP, 1029, 0);
+
+    // A channel put on a slot from another thread wakes them through the slot's post, and they keep running
+    // while it is shown.
+    DVRDevice* gateDvr = DeviceWithId(kGate);
+    ASSERT_NE(gateDvr, nullptr);
+    std::thread([&] { EXPECT_EQ(AssignSlotChannel(0, gateDvr, 0), 0); }).join();
+    EXPECT_TRUE(WaitUntil(running, 10000));
+    QTest::qWait(2 * static_cast<int>(IDLE_SCREENS_PERIOD_MS + VIDEO_LOSS_PERIOD_MS));
+    EXPECT_TRUE(running());
+    ReleaseSlot(0);
+    EXPECT_TRUE(WaitUntil(asleep, 10000));
 }
 
 // Double-clicking a channel in the device tree: a channel shown anywhere is closed where it is; one shown

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -158,6 +159,39 @@ TEST(UpdaterWindow, EveryTextFitsItsControlInBothLanguages) {
         CDlgRetry retry(english, nullptr, kFoundClients);
         ASSERT_TRUE(retry.Create(&kRetryDialogTemplate, nullptr));
         EXPECT_EQ(TextFitFaults(retry.GetWidget()), QStringList()) << english;
+        retry.DestroyWindow();
+    }
+}
+
+// Three clients, one of them in a folder whose name has 120 characters: the confirmation grows until every
+// line shows whole, and the buttons stay below the text.
+TEST(UpdaterWindow, ConfirmationShowsEveryClientFoundWhole) {
+    const QString longFolder = QStringLiteral("/home/operator/") +
+                               QString(120, QLatin1Char('f'));  // a folder name of 120 characters
+    const std::vector<FoundProcess> found = {{1, QStringLiteral("/opt/site-a/Vistal")},
+                                             {2, QStringLiteral("/opt/site-b/Vistal")},
+                                             {3, longFolder + QStringLiteral("/Vistal")}};
+    for (int english : {1, 0}) {
+        CDlgRetry retry(english, nullptr, found);
+        ASSERT_TRUE(retry.Create(&kRetryDialogTemplate, nullptr));
+        QWidget* text = retry.GetDlgItem(IDC_RETRY_TEXT)->GetWidget();
+        auto* label = qobject_cast<QLabel*>(text);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(TextFitFaults(retry.GetWidget()), QStringList()) << english;
+        // The whole message is there, and no word is wider than the label (one that was got places where
+        // word wrap breaks it): nothing is cut at the label's edge.
+        QString shown = label->text();
+        EXPECT_EQ(QString(shown).remove(QChar(0x200B)), ClientsFoundMessage(found, english)) << english;
+        for (const QString& word : shown.split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+"))))
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(word), label->width())
+                << english << " " << word.toStdString();
+        for (int id : {IDOK, IDCANCEL}) {
+            const QRect button = retry.GetDlgItem(id)->GetWidget()->geometry();
+            EXPECT_GE(button.top(), text->geometry().bottom()) << english << " " << id;
+            EXPECT_TRUE(retry.GetWidget()->rect().contains(button)) << english << " " << id;
+        }
+        EXPECT_TRUE(SavePicture(retry, english ? QStringLiteral("retry_three_clients")
+                                               : QStringLiteral("retry_three_clients_chinese")));
         retry.DestroyWindow();
     }
 }

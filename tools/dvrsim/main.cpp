@@ -39,6 +39,50 @@ int CodecByName(const std::string& name) {
     return -1;
 }
 
+// "CH=rest" with CH a channel number: 0 with *channel and *rest set, -1 when the text is not of that form.
+int SplitChannelValue(const std::string& value, int* channel, std::string* rest) {
+    const size_t eq = value.find('=');
+    if (eq == std::string::npos || ParseToolNumber(value.substr(0, eq).c_str(), 0, 255, channel) != 0)
+        return -1;
+    *rest = value.substr(eq + 1);
+    return 0;
+}
+
+// "WxH" with both sides even numbers from 16 to 4096 (the encoders take no odd or empty picture).
+int ParsePictureSize(const std::string& text, int* width, int* height) {
+    const size_t x = text.find('x');
+    int w = 0, h = 0;
+    if (x == std::string::npos || ParseToolNumber(text.substr(0, x).c_str(), 16, 4096, &w) != 0 ||
+        ParseToolNumber(text.substr(x + 1).c_str(), 16, 4096, &h) != 0 || w % 2 != 0 || h % 2 != 0)
+        return -1;
+    *width = w;
+    *height = h;
+    return 0;
+}
+
+// "name[:password[:rights]]": a name that is not empty, rights as a whole decimal or 0x hexadecimal number.
+int ParseSimUser(const std::string& value, dvrsim::SimUser* user) {
+    const size_t colon = value.find(':');
+    user->name = value.substr(0, colon);
+    if (user->name.empty())
+        return -1;
+    if (colon == std::string::npos)
+        return 0;
+    const std::string rest = value.substr(colon + 1);
+    const size_t second = rest.find(':');
+    user->password = rest.substr(0, second);
+    if (second == std::string::npos)
+        return 0;
+    const std::string rights = rest.substr(second + 1);
+    const bool hex = rights.size() > 2 && rights[0] == '0' && (rights[1] == 'x' || rights[1] == 'X');
+    const std::string digits = hex ? rights.substr(2) : rights;
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+        return -1;
+    user->rights = static_cast<uint32_t>(std::strtoul(digits.c_str(), nullptr, hex ? 16 : 10));
+    return 0;
+}
+
 const char kUsage[] =
     "usage: dvrsim [--port N] [--user name:password[:rights]]... [--channels N]\n"
     "              [--codec CH=mpeg4|h264|h263]... [--size CH=WxH]... [--keepalive S] [--fps N]\n"
@@ -58,7 +102,6 @@ int main(int argc, char** argv) {
     auto take = [&](const char* name, const char* text) {
         const std::string option = name;
         const std::string value = text;
-        const size_t eq = value.find('=');
         if (option == "--port")
             return ParseToolNumber(text, 0, 65535, &port) == 0 ? kOptionTaken : kOptionBadValue;
         if (option == "--channels")
@@ -71,54 +114,58 @@ int main(int argc, char** argv) {
                                                                                 : kOptionBadValue;
         if (option == "--user") {
             dvrsim::SimUser user;
-            size_t colon = value.find(':');
-            user.name = value.substr(0, colon);
-            if (colon != std::string::npos) {
-                std::string rest = value.substr(colon + 1);
-                size_t second = rest.find(':');
-                user.password = rest.substr(0, second);
-                if (second != std::string::npos)
-                    user.rights =
-                        static_cast<uint32_t>(std::strtoul(rest.substr(second + 1).c_str(), nullptr, 0));
-            }
+            if (ParseSimUser(value, &user) != 0)
+                return kOptionBadValue;
             config.users.push_back(user);
             return kOptionTaken;
         }
+        int channel = -1;
+        std::string rest;
         if (option == "--codec") {
-            int codec = eq == std::string::npos ? -1 : CodecByName(value.substr(eq + 1));
+            int codec = SplitChannelValue(value, &channel, &rest) == 0 ? CodecByName(rest) : -1;
             if (codec < 0)
                 return kOptionBadValue;
-            codecs.emplace_back(std::atoi(value.substr(0, eq).c_str()), codec);
+            codecs.emplace_back(channel, codec);
             return kOptionTaken;
         }
         if (option == "--size") {
             int width = 0;
             int height = 0;
-            if (eq == std::string::npos ||
-                std::sscanf(value.substr(eq + 1).c_str(), "%dx%d", &width, &height) != 2)
+            if (SplitChannelValue(value, &channel, &rest) != 0 ||
+                ParsePictureSize(rest, &width, &height) != 0)
                 return kOptionBadValue;
-            sizes.push_back({std::atoi(value.substr(0, eq).c_str()), {width, height}});
+            sizes.push_back({channel, {width, height}});
             return kOptionTaken;
         }
         return kOptionUnknown;
     };
     if (ReadToolOptions(argc, argv, kUsage, take, &exitCode) != 0)
         return exitCode;
+    // A channel named by --codec or --size must be one of the channels (--channels may come after them).
+    for (int named : [&] {
+             std::vector<int> all;
+             for (auto& c : codecs)
+                 all.push_back(c.first);
+             for (auto& s : sizes)
+                 all.push_back(s.first);
+             return all;
+         }()) {
+        if (named >= channels) {
+            std::fprintf(stderr, "dvrsim: channel %d is not one of the %d channels\n", named, channels);
+            return ToolUsageError(kUsage);
+        }
+    }
     config.port = static_cast<uint16_t>(port);
     if (config.users.empty())
         config.users.push_back(dvrsim::SimUser{"admin", "", 0x3F});
     for (int i = 0; i < channels; ++i)
         config.channels.push_back(
             dvrsim::SimChannel{"Camera " + std::to_string(i + 1), dvrsim::kCodecMpeg4, 352, 288});
-    for (auto& [channel, codec] : codecs) {
-        if (channel >= 0 && channel < channels)
-            config.channels[channel].codec = codec;
-    }
+    for (auto& [channel, codec] : codecs)
+        config.channels[channel].codec = codec;
     for (auto& [channel, size] : sizes) {
-        if (channel >= 0 && channel < channels) {
-            config.channels[channel].width = size.first;
-            config.channels[channel].height = size.second;
-        }
+        config.channels[channel].width = size.first;
+        config.channels[channel].height = size.second;
     }
     // Recordings on today and the two days before (local midnights).
     std::time_t now = std::time(nullptr);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kWaitMs = 100;
 constexpr int kMaxRequestBytes = 65536;
 constexpr char kTerminator[] = "\r\n\r\n";
 constexpr int kReqLogin = 0x30002;

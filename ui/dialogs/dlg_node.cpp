@@ -20,6 +20,9 @@ void LimitEdit(CWnd* dialog, UINT id, int maxChars) {
 // setup pages tell it; an empty or overlong name or address keeps the dialog open with its edit focused.
 void Refuse(CDialog* dialog, int fault) {
     switch (fault) {
+        case NODE_FIELD_PORT_TOO_LARGE:
+            (void)AcceptFieldFault(dialog, IDC_NODE_PORT, FIELD_PORT_RANGE);
+            return;
         case NODE_FIELD_USER_TOO_LONG:
             (void)AcceptFieldFault(dialog, IDC_NODE_USER, FIELD_TOO_LONG);
             return;

@@ -28,6 +28,9 @@ QString FieldFaultText(int fault) {
                                 "The text has characters that cannot be sent, please input again!");
         case FIELD_EMPTY:
             return LanguageText("SYSTEM_MSG_TEXT_EMPTY", "The text is empty, please input again!");
+        case FIELD_PORT_RANGE:
+            return LanguageText("SYSTEM_MSG_PORT_RANGE",
+                                "The port must be a number from 1 to 65535, please input again!");
         default:
             return QString();
     }

@@ -17,8 +17,9 @@ enum class TextFieldKind {
     Credential,    // Base64 of the code-page bytes
 };
 
-// Besides the FieldFault values of dvr/dvr_fields.h: a required text is empty.
+// Besides the FieldFault values of dvr/dvr_fields.h: a required text is empty; a port is above 65535.
 constexpr int FIELD_EMPTY = 3;
+constexpr int FIELD_PORT_RANGE = 4;
 
 // FIELD_FITS, FIELD_TOO_LONG, FIELD_NOT_IN_CODE_PAGE or FIELD_EMPTY.
 [[nodiscard]] int TextFieldFaultOf(const QString& text, TextFieldKind kind);

@@ -18,6 +18,20 @@ int CredentialFault(const QString& text, int tooLong, int notInCodePage) {
     }
 }
 
+// Whether the text's leading decimal number (after blanks) is above limit, however many digits it has.
+bool LeadingNumberAbove(const QString& text, long long limit) {
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    long long value = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+        value = value * 10 + (text[i].unicode() - u'0');
+        if (value > limit)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int CheckNodeFields(const NodeFieldEntry& entry, bool isDvr) {
@@ -31,6 +45,10 @@ int CheckNodeFields(const NodeFieldEntry& entry, bool isDvr) {
         return NODE_FIELD_HOST_EMPTY;
     if (entry.host.size() > NODE_HOST_MAX_CHARS)
         return NODE_FIELD_HOST_TOO_LONG;
+    // A larger number would be cut to 16 bits when the DVR is connected (70000 becoming 4464); text that
+    // is no number at all still means the default port.
+    if (LeadingNumberAbove(entry.port, NODE_PORT_MAX))
+        return NODE_FIELD_PORT_TOO_LARGE;
     const int user = CredentialFault(entry.user, NODE_FIELD_USER_TOO_LONG, NODE_FIELD_USER_NOT_IN_CODE_PAGE);
     if (user != NODE_FIELDS_OK)
         return user;

@@ -15,6 +15,7 @@ constexpr int NODE_NAME_MAX_CHARS = 255;
 constexpr int NODE_HOST_MAX_CHARS = 63;
 constexpr int NODE_CREDENTIAL_MAX_BYTES = 189;
 constexpr int DEFAULT_DVR_PORT = 8000;
+constexpr int NODE_PORT_MAX = 65535;
 
 // What the operator typed.
 struct NodeFieldEntry {
@@ -36,6 +37,7 @@ enum NodeFieldFault : int {
     NODE_FIELD_PASSWORD_TOO_LONG = 6,
     NODE_FIELD_USER_NOT_IN_CODE_PAGE = 7,
     NODE_FIELD_PASSWORD_NOT_IN_CODE_PAGE = 8,
+    NODE_FIELD_PORT_TOO_LARGE = 9,  // a leading number above 65535: no TCP port has it
 };
 
 // An area has only its name; a DVR (isDvr) also host, port, user and password.

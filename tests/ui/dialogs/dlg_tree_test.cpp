@@ -183,6 +183,12 @@ TEST_F(TreeFixture, RefusedAndCancelledEditsChangeNothing) {
         // A credential the code page lacks would be saved as "??": refused and told, nothing taken over.
         {"user the code page lacks", {{"New", "127.0.0.9", "1", han, "y"}}, true, false, unsendable},
         {"password the code page lacks", {{"New", "127.0.0.9", "1", "x", han}}, true, false, unsendable},
+        // A port no TCP connection can have would be cut to 16 bits at connection: refused and told.
+        {"port above 65535",
+         {{"New", "127.0.0.9", "70000", "x", "y"}},
+         true,
+         false,
+         QStringLiteral("The port must be a number from 1 to 65535, please input again!")},
         {"cancelled", {{"New", "127.0.0.9", "1", "x", "y"}, false}, false, false, {}},
         {"accepted", {{"New", "127.0.0.9", "1", "x", "y"}}, false, true, {}},
     };
