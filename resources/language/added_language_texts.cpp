@@ -10,7 +10,7 @@ struct AddedText {
     const char* traditional;
 };
 
-// One row per key, in the order of the keys' areas: main window, system messages, device tree.
+// One row per key, in the order of the keys' areas: main window, system messages, device tree, update.
 const AddedText kAddedTexts[] = {
     {"DLGMAIN_MSG_SNAPSHOTFAIL", "无法将抓图保存到 %1", "無法將抓圖儲存到 %1"},
     {"DLGMAIN_TIP_NOT_AVAILABLE", "此版本不提供该功能", "此版本不提供該功能"},
@@ -22,6 +22,24 @@ const AddedText kAddedTexts[] = {
     {"SYSTEM_MSG_PORT_RANGE", "端口必须是1到65535之间的数字，请重新输入！",
      "連接埠必須是1到65535之間的數字，請重新輸入！"},
     {"SYSTEM_TREE_ROOT_NAME", "根节点", "根節點"},
+    {"UPDATE_MSG_JOURNAL_NOPERMISSION",
+     "无法读取更新日志 %1：此用户没有读取它的权限（%2）。在 %3 中中途停止的更新可能使安装处于混合状态；"
+     "未做任何更改。必须由该安装的所有者启动程序来完成或撤销更新。",
+     "無法讀取更新日誌 %1：此使用者沒有讀取它的權限（%2）。在 %3 中途停止的更新可能使安裝處於混合狀態；"
+     "未做任何變更。必須由該安裝的擁有者啟動程式來完成或復原更新。"},
+    {"UPDATE_MSG_JOURNAL_UNREADABLE",
+     "无法读取更新日志 %1（%2）。在 %3 中中途停止的更新无法完成或撤销，安装可能处于混合状态；未做任何更改。"
+     "请在该文件可以读取后再次启动程序。",
+     "無法讀取更新日誌 %1（%2）。在 %3 中途停止的更新無法完成或復原，安裝可能處於混合狀態；未做任何變更。"
+     "請在該檔案可以讀取後再次啟動程式。"},
+    {"UPDATE_MSG_JOURNAL_NOTAFILE",
+     "%1 不是普通文件，因此不是更新日志；未做任何更改。请检查安装，然后删除该文件。",
+     "%1 不是一般檔案，因此不是更新日誌；未做任何變更。請檢查安裝，然後刪除該檔案。"},
+    {"UPDATE_MSG_JOURNAL_THROUGHLINK",
+     "更新日志 %1 指向 %2，它位于安装文件夹中的符号链接之后，可能通向文件夹之外；未做任何更改。"
+     "请检查安装，然后删除该日志。",
+     "更新日誌 %1 指向 %2，它位於安裝資料夾中的符號連結之後，可能通往資料夾之外；未做任何變更。"
+     "請檢查安裝，然後刪除該日誌。"},
 };
 
 }  // namespace
