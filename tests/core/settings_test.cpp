@@ -30,7 +30,7 @@ protected:
     }
     void WriteSystemIni(const QString& text) {
         QFile::remove(ini);
-        ASSERT_TRUE(CreateUtf16FileIfAbsent(ini, text));
+        ASSERT_EQ(CreateUtf16FileIfAbsent(ini, text), 0);
     }
     void Load() {
         app.m_iniSystem.SetPath(ini);
@@ -93,7 +93,7 @@ TEST_F(SettingsTest, OnlyItsOwnerMayReadTheFile) {
     const QByteArray bytes = written.readAll();
     written.close();
     app.m_iniSystem.SetPath(ini);
-    app.m_iniSystem.WriteString("USER", "Password", "cHc=");  // the same value: the same bytes
+    EXPECT_EQ(app.m_iniSystem.WriteString("USER", "Password", "cHc="), 0);  // the same value: the same bytes
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
     EXPECT_EQ(QFileInfo(ini).permissions(), ownerOnly);
@@ -186,11 +186,11 @@ TEST_F(LanguageTest, DeploysTheBuiltInFilesWhenTheirVersionDiffers) {
               QString::fromUtf8("简体中文"));
 
     // An edit survives while the version matches ...
-    eng.WriteString("TEXT", "DLGMAIN_BUTTON_EXIT", "Leave");
+    EXPECT_EQ(eng.WriteString("TEXT", "DLGMAIN_BUTTON_EXIT", "Leave"), 0);
     theApp.DeployLanguageFiles();
     EXPECT_EQ(eng.GetText("TEXT", "DLGMAIN_BUTTON_EXIT"), "Leave");
     // ... and is replaced once the version differs.
-    eng.WriteString("TEXT", "Version", "4.4.1");
+    EXPECT_EQ(eng.WriteString("TEXT", "Version", "4.4.1"), 0);
     theApp.DeployLanguageFiles();
     EXPECT_NE(eng.GetText("TEXT", "DLGMAIN_BUTTON_EXIT"), "Leave");
     // A deleted file comes back.
@@ -215,8 +215,8 @@ TEST_F(LanguageTest, LooksTextsUpInTheActiveFileWithEnglishDefaults) {
 
 TEST_F(LanguageTest, AppliesThePathRule) {
     CIniFile ini(theApp.m_strAppDir + "language.ini");
-    ini.WriteString("3", "File", "..\\x.lng");
-    ini.WriteString("4", "File", "/opt/lang/de.lng");
+    EXPECT_EQ(ini.WriteString("3", "File", "..\\x.lng"), 0);
+    EXPECT_EQ(ini.WriteString("4", "File", "/opt/lang/de.lng"), 0);
     EXPECT_EQ(theApp.ResolveLanguageFile(0), theApp.m_strAppDir + "language\\language.eng");
     EXPECT_EQ(theApp.ResolveLanguageFile(3), theApp.m_strAppDir + "\\x.lng");
     EXPECT_EQ(theApp.ResolveLanguageFile(4), "/opt/lang/de.lng");
@@ -226,7 +226,7 @@ TEST_F(LanguageTest, AppliesThePathRule) {
 TEST_F(LanguageTest, BuildsTheListOfRegisteredLanguages) {
     theApp.DeployLanguageFiles();
     CIniFile ini(theApp.m_strAppDir + "language.ini");
-    ini.WriteInt("LANGUAGE", "Number", 4);  // index 3 has no file: it still gets a record
+    EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", 4), 0);  // index 3 has no file: it still gets a record
     ASSERT_EQ(BuildLanguageList(), 0);
     ASSERT_EQ(g_languageList.count, 4);
     QStringList names;
@@ -236,11 +236,11 @@ TEST_F(LanguageTest, BuildsTheListOfRegisteredLanguages) {
               (QStringList{"English", QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文"), ""}));
     // A damaged count builds no more records than a language file list can hold.
     for (int number : {LANGUAGE_LIST_MAX + 1, 2000000000}) {
-        ini.WriteInt("LANGUAGE", "Number", number);
+        EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", number), 0);
         ASSERT_EQ(BuildLanguageList(), 0);
         EXPECT_EQ(g_languageList.count, LANGUAGE_LIST_MAX) << number;
     }
-    ini.WriteInt("LANGUAGE", "Number", 0);
+    EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", 0), 0);
     BuildLanguageList();
     EXPECT_EQ(g_languageList.count, 0);
     EXPECT_EQ(g_languageList.head, nullptr);

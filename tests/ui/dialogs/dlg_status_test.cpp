@@ -49,14 +49,14 @@ protected:
         autostart = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         theApp.InitSystemIni(IniPath());
         theApp.m_iniSystem.SetPath(IniPath());
-        theApp.m_iniSystem.WriteInt("SYSTEM", "Language", 0);
+        EXPECT_EQ(theApp.m_iniSystem.WriteInt("SYSTEM", "Language", 0), 0);
         theApp.LoadSystemSettings();
         CIniFile languages(dir.filePath("language.ini"));
-        languages.WriteInt("LANGUAGE", "Number", 3);
+        EXPECT_EQ(languages.WriteInt("LANGUAGE", "Number", 3), 0);
         for (int i = 0; i < 3; ++i) {
             QString file = dir.filePath(QStringLiteral("language%1.txt").arg(i));
-            ASSERT_TRUE(ReplaceUtf16File(file, QString::fromUtf8(BuiltinLanguageText(i))));
-            languages.WriteString(QString::number(i), "File", file);
+            ASSERT_EQ(ReplaceUtf16File(file, QString::fromUtf8(BuiltinLanguageText(i))), 0);
+            EXPECT_EQ(languages.WriteString(QString::number(i), "File", file), 0);
         }
         ASSERT_EQ(BuildLanguageList(), 0);
         QList<DriveEntry> drives;
@@ -188,7 +188,7 @@ TEST_F(StatusFixture, SetWritesSystemIniAndTellsTheLanguageChange) {
     page.SendMessage(WM_TIMER, TIMER_SAVED_NOTICE, 0);
     EXPECT_FALSE(page.GetDlgItem(IDC_CONFIG_SAVED)->IsWindowVisible());
     page.DestroyWindow();
-    SetAutorun(0);
+    ASSERT_EQ(SetAutorun(0), 0);
 }
 
 TEST_F(StatusFixture, AddingALanguageFile) {
@@ -197,8 +197,8 @@ TEST_F(StatusFixture, AddingALanguageFile) {
     page.ShowWindow(SW_SHOW);
     const QString german = dir.filePath("german.txt");
     const QString nameless = dir.filePath("nameless.txt");
-    ASSERT_TRUE(ReplaceUtf16File(german, QStringLiteral("[TEXT]\nName=Deutsch\nDLGSTATUS_TITLE=Status\n")));
-    ASSERT_TRUE(ReplaceUtf16File(nameless, QStringLiteral("[TEXT]\nVersion=1\n")));
+    ASSERT_EQ(ReplaceUtf16File(german, QStringLiteral("[TEXT]\nName=Deutsch\nDLGSTATUS_TITLE=Status\n")), 0);
+    ASSERT_EQ(ReplaceUtf16File(nameless, QStringLiteral("[TEXT]\nVersion=1\n")), 0);
     struct Case {
         QString file;
         const char* message;  // nullptr: added
