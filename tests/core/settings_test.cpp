@@ -15,6 +15,11 @@
 
 namespace {
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString Text(const char16_t* s) {
     return QString::fromUtf16(s);
 }
@@ -165,6 +170,23 @@ TEST_F(SettingsTest, ReadsTheUserSection) {
     EXPECT_EQ(app.m_ptStop.y, -1);
 }
 
+// A system.ini that a cut write left empty (or with its mark alone) is made again as a missing one is:
+// the new file's text, owner-only, the language from the locale. One with text is never replaced.
+TEST_F(SettingsTest, AnEmptyFileIsMadeAgainAsAMissingOne) {
+    app.InitSystemIni(ini);
+    const QByteArray made = ReadAll(ini);
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("\xFF\xFE", 2)}) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        app.InitSystemIni(ini);
+        EXPECT_EQ(ReadAll(ini), made) << damaged.size();
+        EXPECT_EQ(QFileInfo(ini).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+}
+
 class LanguageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -176,6 +198,27 @@ protected:
     }
     QString Eng() { return dir.path() + "/language/language.eng"; }
 };
+
+// A language.ini left empty, or cut before its count, lists no language: it is made again. One that holds
+// its count is kept as it is.
+TEST_F(LanguageTest, AnEmptyOrCutListIsMadeAgain) {
+    const QString path = theApp.m_strAppDir + "language.ini";
+    const QByteArray made = ReadAll(path);
+    ASSERT_FALSE(made.isEmpty());
+    const QByteArray cut = made.left(made.indexOf(QByteArray("N\0u\0m", 6)));
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("\xFF\xFE", 2), cut}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        theApp.InitLanguageIni(path);
+        EXPECT_EQ(ReadAll(path), made) << damaged.size();
+    }
+    EXPECT_EQ(CIniFile(path).WriteInt("LANGUAGE", "Number", 4), 0);
+    const QByteArray extended = ReadAll(path);
+    theApp.InitLanguageIni(path);
+    EXPECT_EQ(ReadAll(path), extended);
+}
 
 TEST_F(LanguageTest, DeploysTheBuiltInFilesWhenTheirVersionDiffers) {
     theApp.DeployLanguageFiles();
