@@ -16,7 +16,10 @@ void DialogOpening(benchmark::State& state) {
     QTemporaryDir dir;
     const QString path = dir.filePath("language.eng");
     const QString text = QString::fromUtf8(BuiltinLanguageText(0));
-    CreateUtf16FileIfAbsent(path, text);
+    if (CreateUtf16FileIfAbsent(path, text) != 0) {
+        state.SkipWithError("the language file could not be written");
+        return;
+    }
     QStringList keys;
     for (const QString& line : text.split('\n')) {
         int eq = static_cast<int>(line.indexOf('='));

@@ -53,14 +53,14 @@ int CIniFile::CopyString(int size, char16_t* buffer, const QString& section, con
     return GetPrivateProfileString(section, key, def, buffer, size, m_strPath) > 0 ? 1 : 0;
 }
 
-void CIniFile::WriteInt(const QString& section, const QString& key, int value) {
-    WritePrivateProfileString(section, key, QString::number(value), m_strPath);
+int CIniFile::WriteInt(const QString& section, const QString& key, int value) {
+    return WriteString(section, key, QString::number(value));
 }
 
-void CIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    WritePrivateProfileString(section, key, value, m_strPath);
+int CIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    return WriteStrings({ProfileEntry{section, key, value}});
 }
 
-void CIniFile::WriteStrings(const std::vector<ProfileEntry>& entries) {
-    WritePrivateProfileStrings(entries, m_strPath);
+int CIniFile::WriteStrings(const std::vector<ProfileEntry>& entries) {
+    return WriteProfileStrings(entries, m_strPath);
 }

@@ -28,10 +28,11 @@ public:
     // Copies the value (cut to size - 1 characters) into buffer. 1 when the copied value is not empty.
     int CopyString(int size, char16_t* buffer, const QString& section, const QString& key,
                    const QString& def = QString());
-    void WriteInt(const QString& section, const QString& key, int value);
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    // Writes several keys with one write of the file.
-    void WriteStrings(const std::vector<ProfileEntry>& entries);
+    // The writes give 0, or the errno of the failure (the file then keeps its bytes).
+    [[nodiscard]] int WriteInt(const QString& section, const QString& key, int value);
+    [[nodiscard]] int WriteString(const QString& section, const QString& key, const QString& value);
+    // Writes several keys with one write of the file: all of them, or none.
+    [[nodiscard]] int WriteStrings(const std::vector<ProfileEntry>& entries);
 
 private:
     QString m_strPath;

@@ -9,6 +9,7 @@
 
 #include "core/app_version.h"
 #include "core/language_list.h"
+#include "core/save_failure.h"
 #include "core/system_settings.h"
 #include "core/tarvik_app.h"
 #include "core/text_files.h"
@@ -63,9 +64,18 @@ int DefaultLanguageFromLocale() {
 }
 
 void CTarvikApp::InitLanguageIni(const QString& path) {
-    if (PathExists(path))
-        return;
-    CreateUtf16FileIfAbsent(path, QString::fromLatin1(LANGUAGE_INI_DEFAULT_TEXT));
+    const QString text = QString::fromLatin1(LANGUAGE_INI_DEFAULT_TEXT);
+    int error = 0;
+    if (!PathExists(path)) {
+        error = CreateUtf16FileIfAbsent(path, text);
+    } else if (QFile(ToNativePath(path)).open(QIODevice::ReadOnly) &&
+               (HoldsNoText(path) || CIniFile(path).GetInt("LANGUAGE", "Number", -1) < 0)) {
+        // A file left empty or cut before its count lists no language: it is made again as a missing one
+        // is (a file that cannot be read is kept).
+        error = ReplaceUtf16File(path, text);
+    }
+    if (error != 0)
+        ReportUnsavedFile(path, error);
 }
 
 void CTarvikApp::DeployLanguageFiles() {
@@ -83,9 +93,11 @@ void CTarvikApp::DeployLanguageFiles() {
         // A file that is there but cannot be read is not replaced.
         if (PathExists(target) && !QFile(ToNativePath(target)).open(QIODevice::ReadOnly))
             continue;
-        if (!ReplaceUtf16File(target, QString::fromUtf8(BuiltinLanguageText(i))))
-            continue;
-        CIniFile(target).WriteString("TEXT", "Version", programVersion);
+        int error = ReplaceUtf16File(target, QString::fromUtf8(BuiltinLanguageText(i)));
+        if (error == 0)
+            error = CIniFile(target).WriteString("TEXT", "Version", programVersion);
+        if (error != 0)
+            ReportUnsavedFile(target, error);
     }
 }
 

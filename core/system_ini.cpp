@@ -3,6 +3,7 @@
 
 #include "core/app_version.h"
 #include "core/base64.h"
+#include "core/save_failure.h"
 #include "core/system_settings.h"
 #include "core/tarvik_app.h"
 #include "core/text_files.h"
@@ -103,11 +104,16 @@ void CTarvikApp::InitSystemIni(const QString& path) {
     // The file holds the local account's and the user's passwords (Base64, not encrypted): only its owner
     // may read it. A file left readable by others is tightened when it is next written.
     SetProfileOwnerOnly(path);
-    // Created only when no file of that name exists: a file that is there but cannot be read is kept.
-    if (!PathExists(path)) {
-        if (!CreateUtf16FileIfAbsent(path, QString::fromLatin1(SYSTEM_INI_DEFAULT_TEXT), 0600))
-            return;
-        ini.WriteInt("SYSTEM", "Language", DefaultLanguageFromLocale());
+    // Created only when no file of that name exists: a file that is there but cannot be read is kept. A
+    // file that holds nothing (a write cut short left it so) is made again as a missing one is.
+    const bool damaged = HoldsNoText(path);
+    if (!PathExists(path) || damaged) {
+        const QString text = QString::fromLatin1(SYSTEM_INI_DEFAULT_TEXT);
+        int error = damaged ? ReplaceUtf16File(path, text, 0600) : CreateUtf16FileIfAbsent(path, text, 0600);
+        if (error == 0)
+            error = ini.WriteInt("SYSTEM", "Language", DefaultLanguageFromLocale());
+        if (error != 0)
+            ReportUnsavedFile(path, error);
         return;
     }
     int program[3], stored[3];
@@ -122,7 +128,8 @@ void CTarvikApp::InitSystemIni(const QString& path) {
         entries.push_back(ProfileEntry{QString::fromLatin1(k.section), QString::fromLatin1(k.key),
                                        ini.GetText(k.section, k.key, QString::fromLatin1(k.upgradeDefault))});
     }
-    ini.WriteStrings(entries);
+    if (int error = ini.WriteStrings(entries))
+        ReportUnsavedFile(path, error);
 }
 
 void CTarvikApp::LoadSystemSettings() {

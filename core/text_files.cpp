@@ -1,14 +1,11 @@
 #include "core/text_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 
-#include "platform/system/file_modes.h"
 #include "platform/system/paths.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 QByteArray Utf16WithBom(const QString& text) {
@@ -23,23 +20,20 @@ bool PathExists(const QString& path) {
     return lstat(QFile::encodeName(ToNativePath(path)).constData(), &st) == 0;
 }
 
-bool CreateUtf16FileIfAbsent(const QString& path, const QString& text, mode_t mode) {
-    QByteArray native = QFile::encodeName(ToNativePath(path));
-    int fd = OpenFileWithMode(native, O_WRONLY | O_CREAT | O_EXCL, mode);
-    if (fd < 0)
+bool HoldsNoText(const QString& path) {
+    const QByteArray native = QFile::encodeName(ToNativePath(path));
+    struct stat st;
+    if (stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 2)
         return false;
-    QByteArray bytes = Utf16WithBom(text);
-    bool ok = write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    close(fd);
-    return ok;
+    QFile file(QFile::decodeName(native));
+    return file.open(QIODevice::ReadOnly) && (st.st_size == 0 || file.read(2) == QByteArray("\xFF\xFE", 2));
 }
 
-bool ReplaceUtf16File(const QString& path, const QString& text) {
-    QSaveFile f(ToNativePath(path));
-    if (!OpenSaveFile(&f, FILE_MODE_SHARED))
-        return false;
-    QByteArray bytes = Utf16WithBom(text);
-    if (f.write(bytes) != bytes.size())
-        return false;
-    return f.commit();
+int CreateUtf16FileIfAbsent(const QString& path, const QString& text, mode_t mode) {
+    return WriteWholeFile(ToNativePath(path), Utf16WithBom(text), mode,
+                          WHOLE_FILE_CREATE_ONLY | WHOLE_FILE_EXACT_MODE);
+}
+
+int ReplaceUtf16File(const QString& path, const QString& text, mode_t mode) {
+    return WriteWholeFile(ToNativePath(path), Utf16WithBom(text), mode);
 }

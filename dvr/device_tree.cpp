@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <chrono>
 #include <cstdlib>
@@ -12,7 +11,9 @@
 #include "core/base64.h"
 #include "dvr/dvr_session.h"
 #include "dvr/session_hooks.h"
+#include "platform/system/file_modes.h"
 #include "platform/system/paths.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -90,19 +91,14 @@ int ReadDeviceTreeFile(const QString& path, std::vector<DeviceTreeNode>* records
 }
 
 int WriteDeviceTreeFile(const QString& path, const std::vector<DeviceTreeNode>& records) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
+    QByteArray bytes;
+    bytes.reserve(2 + static_cast<qsizetype>(records.size() * sizeof(DeviceTreeNode)));
+    bytes.append("\xFF\xFE", 2);
+    for (const DeviceTreeNode& record : records)
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     // The records hold the DVRs' logins (Base64, not encrypted): only the owner may read the file,
     // whatever mode an earlier file had.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return -1;
-    const char mark[2] = {static_cast<char>(0xFF), static_cast<char>(0xFE)};
-    bool ok = file.write(mark, 2) == 2;
-    for (const DeviceTreeNode& record : records)
-        ok = ok && file.write(reinterpret_cast<const char*>(&record), sizeof record) ==
-                       static_cast<qint64>(sizeof record);
-    return ok && file.commit() ? 0 : -1;
+    return WriteWholeFile(path, bytes, FILE_MODE_PRIVATE, WHOLE_FILE_EXACT_MODE);
 }
 
 namespace {

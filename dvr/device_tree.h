@@ -20,7 +20,8 @@ QString DeviceTreeFilePath(const QString& dataDir, bool lanMode);
 // with FF FE.
 [[nodiscard]] int ReadDeviceTreeFile(const QString& path, std::vector<DeviceTreeNode>* records);
 // Writes the mark FF FE and the records as given (credentials already in their stored Base64 form) to
-// path (a native path) through a temporary file renamed over it, so a failed write loses nothing. 0, or -1.
+// path (a native path) with the writer of whole files, so a failed write loses nothing. 0, or the errno of
+// the failure (the file then keeps its bytes).
 [[nodiscard]] int WriteDeviceTreeFile(const QString& path, const std::vector<DeviceTreeNode>& records);
 
 // Decodes a DVR record's stored user name and password in place (a field that is not Base64 stays as read).

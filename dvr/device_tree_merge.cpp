@@ -5,6 +5,7 @@
 #include <QPair>
 #include <vector>
 
+#include "core/save_failure.h"
 #include "core/tarvik_app.h"
 #include "dvr/device_tree.h"
 #include "platform/system/paths.h"
@@ -70,7 +71,11 @@ int MergeDeviceTreeFileAt(const QString& path, bool lanMode, const DeviceListNod
             firstByName.insert(name, merged.size() - 1);
         }
     }
-    return WriteDeviceTreeFile(path, merged);
+    if (int error = WriteDeviceTreeFile(path, merged)) {
+        ReportUnsavedFile(path, error);
+        return -1;
+    }
+    return 0;
 }
 
 int MergeDeviceTreeFile(const DeviceListNode* list) {

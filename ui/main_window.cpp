@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/save_failure.h"
 #include "core/system_settings.h"
 #include "core/tarvik_app.h"
 #include "core/window_messages.h"
@@ -251,9 +252,14 @@ BOOL CTarvikDlg::DestroyWindow() {
         return static_cast<int>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) |
                                 static_cast<uint16_t>(low));
     };
-    theApp.m_iniSystem.WriteInt("USER", "ScreenNum", m_grid.m_nScreenCount);
-    theApp.m_iniSystem.WriteInt("USER", "PointStart", packed(rc.top, rc.left));
-    theApp.m_iniSystem.WriteInt("USER", "PointStop", packed(rc.bottom, rc.right));
+    // A save at exit that fails is logged and never holds the exit up.
+    const int error = theApp.m_iniSystem.WriteStrings({
+        {QStringLiteral("USER"), QStringLiteral("ScreenNum"), QString::number(m_grid.m_nScreenCount)},
+        {QStringLiteral("USER"), QStringLiteral("PointStart"), QString::number(packed(rc.top, rc.left))},
+        {QStringLiteral("USER"), QStringLiteral("PointStop"), QString::number(packed(rc.bottom, rc.right))},
+    });
+    if (error != 0)
+        ReportUnsavedFile(theApp.m_iniSystem.GetPath(), error);
 
     // view.dat is written while the screens still show their channels.
     SaveViews();

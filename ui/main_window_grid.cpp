@@ -3,6 +3,7 @@
 
 #include <bitset>
 
+#include "core/save_failure.h"
 #include "core/system_settings.h"
 #include "core/tarvik_app.h"
 #include "dvr/device_tree.h"
@@ -89,7 +90,8 @@ void CTarvikDlg::SaveViews() {
     // A DVR that is offline now keeps the screens it had when it was last seen.
     ViewEntry views[GRID_SCREENS];
     m_screenMemory.ForExit(shown, m_bTreeLoaded ? &treeIds : nullptr, views);
-    (void)SaveViewFile(ViewFilePath(), views);
+    if (int error = SaveViewFile(ViewFilePath(), views))
+        ReportUnsavedFile(ViewFilePath(), error);
 }
 
 void CTarvikDlg::RestoreSavedViews(DVRDevice* device) {

@@ -1,10 +1,10 @@
 #include "ui/view_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "dvr/dvr_protocol.h"
 #include "platform/system/file_modes.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -70,10 +70,5 @@ int SaveViewFile(const QString& path, const ViewEntry (&views)[GRID_SCREENS]) {
         AppendInt32(bytes, e.deviceId);
         AppendInt32(bytes, e.channel);
     }
-    QSaveFile file(path);
-    if (!OpenSaveFile(&file, FILE_MODE_SHARED))
-        return -1;
-    if (file.write(bytes) != bytes.size())
-        return -1;
-    return file.commit() ? 0 : -1;
+    return WriteWholeFile(path, bytes, FILE_MODE_SHARED);
 }

@@ -27,6 +27,6 @@ void ClearViews(ViewEntry (&views)[GRID_SCREENS]);
 // start with the mark (nothing is taken).
 [[nodiscard]] int LoadViewFile(const QString& path, ViewEntry (&views)[GRID_SCREENS]);
 
-// Writes views to `path` through a temporary file renamed over it, so a failed write leaves the old file
-// whole. 0, or -1 when the file cannot be written.
+// Writes views to `path` with the writer of whole files, so a failed write leaves the old file as it was.
+// 0, or the errno of the failure.
 [[nodiscard]] int SaveViewFile(const QString& path, const ViewEntry (&views)[GRID_SCREENS]);

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/system/file_modes.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -49,18 +51,13 @@ int IsAutorunSet() {
     return QFileInfo::exists(AutostartEntryPath()) ? 1 : 0;
 }
 
-void SetAutorun(int on) {
+int SetAutorun(int on) {
     const QString path = AutostartEntryPath();
-    if (!on) {
-        QFile::remove(path);
-        return;
-    }
+    const QByteArray native = QFile::encodeName(path);
+    if (!on)
+        return unlink(native.constData()) == 0 || errno == ENOENT ? 0 : errno;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!OpenSaveFile(&file, FILE_MODE_SHARED))
-        return;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Vistal\nExec=") +
                          QuotedExec(ExecutablePath()) + QStringLiteral("\nTerminal=false\n");
-    file.write(text.toUtf8());
-    static_cast<void>(file.commit());
+    return WriteWholeFile(path, text.toUtf8(), FILE_MODE_SHARED);
 }

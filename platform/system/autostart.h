@@ -12,6 +12,6 @@ QString AutostartEntryPath();
 // 1 when the entry exists, else 0.
 int IsAutorunSet();
 
-// on: writes the entry with this program's path; 0: removes it. Failures are not reported (the page reads
-// the state back with IsAutorunSet).
-void SetAutorun(int on);
+// on: writes the entry with this program's path (a whole file, or the old one left as it was); 0: removes
+// it. 0, or the errno of the failure.
+[[nodiscard]] int SetAutorun(int on);

@@ -15,6 +15,7 @@
 #include "platform/system/file_modes.h"
 #include "platform/system/paths.h"
 #include "platform/system/profile.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -117,13 +118,10 @@ QMap<char16_t, QString> ReadAssignments(const QString& file) {
 // A new assignment file is UTF-16LE with a byte-order mark like the program's other INI files, so
 // folder names in any script survive.
 void CreateAssignmentFile(const QString& file) {
-    int fd = OpenFileWithMode(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL, FILE_MODE_SHARED);
-    if (fd < 0)
-        return;
-    const unsigned char bom[2] = {0xFF, 0xFE};
-    ssize_t written = write(fd, bom, sizeof bom);
-    (void)written;  // a file left empty is read as 8-bit text and still works
-    close(fd);
+    // Made whole or not at all; an existing file is never touched. A file that cannot be made keeps the
+    // letter for this run only (the profile write below fails the same way).
+    static_cast<void>(
+        WriteWholeFile(file, QByteArray("\xFF\xFE", 2), FILE_MODE_SHARED, WHOLE_FILE_CREATE_ONLY));
 }
 
 // VISTAL_DRIVE_<LETTER>=<folder> entries of the environment (either letter case).

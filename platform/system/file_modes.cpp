@@ -4,30 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QSaveFile>
 #include <cerrno>
 
-namespace {
-
-// The mode a file written again keeps: its own, without the bits the wanted mode lacks.
 mode_t NarrowedMode(mode_t existing, mode_t wanted) {
     return existing & 07777 & wanted;
-}
-
-}  // namespace
-
-bool OpenSaveFile(QSaveFile* file, mode_t mode) {
-    if (!file->open(QIODevice::WriteOnly))
-        return false;
-    struct stat st;
-    const QByteArray target = QFile::encodeName(file->fileName());
-    const mode_t wanted = stat(target.constData(), &st) == 0 ? NarrowedMode(st.st_mode, mode) : mode;
-    if (fchmod(file->handle(), wanted) != 0) {
-        file->cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 int OpenFileWithMode(const QByteArray& native, int flags, mode_t mode) {

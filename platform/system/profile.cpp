@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -18,6 +18,7 @@
 #include "platform/system/codepage.h"
 #include "platform/system/file_modes.h"
 #include "platform/system/paths.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -378,33 +379,33 @@ int WritePrivateProfileString(const QString& section, const QString& key, const 
 }
 
 int WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const QString& path) {
+    return WriteProfileStrings(entries, path) == 0 ? 1 : 0;
+}
+
+int WriteProfileStrings(const std::vector<ProfileEntry>& entries, const QString& path) {
     if (path.isEmpty())
-        return 0;
+        return EINVAL;
     for (const ProfileEntry& e : entries) {
         if (e.section.isEmpty() || e.key.isEmpty())
-            return 0;
+            return EINVAL;
     }
     std::lock_guard<std::mutex> guard(g_lock);
     QByteArray native = NativeName(path);
     std::shared_ptr<ProfileDocument> doc = Load(native);
     // A file that exists but cannot be read is never overwritten.
     if (doc->signature.exists && !doc->readable)
-        return 0;
+        return EACCES;
     auto updated = std::make_shared<ProfileDocument>(*doc);
     updated->SetAll(entries);
-    // Written to a temporary file and renamed over the old one, so a failed write never leaves half a file.
-    QSaveFile f(QFile::decodeName(native));
-    const bool ownerOnly = g_ownerOnly.count(native.toStdString()) != 0;
-    if (!OpenSaveFile(&f, ownerOnly ? FILE_MODE_PRIVATE : FILE_MODE_SHARED))
-        return 0;
     // A file that holds credentials is its owner's alone, whatever mode an earlier file had.
-    if (ownerOnly && !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return 0;
-    QByteArray bytes = updated->Serialize();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return 0;
+    const bool ownerOnly = g_ownerOnly.count(native.toStdString()) != 0;
+    const int error = WriteWholeFile(QFile::decodeName(native), updated->Serialize(),
+                                     ownerOnly ? FILE_MODE_PRIVATE : FILE_MODE_SHARED,
+                                     ownerOnly ? WHOLE_FILE_EXACT_MODE : WHOLE_FILE_DEFAULT);
+    if (error != 0)
+        return error;
     updated->signature = Stat(native);
     updated->readable = true;
     g_cache[native.toStdString()] = updated;
-    return 1;
+    return 0;
 }

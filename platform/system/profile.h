@@ -43,6 +43,10 @@ void SetProfileOwnerOnly(const QString& path);
 // Writes several keys, in order, with one write of the file. 1, or 0 when an entry lacks its section or
 // key (nothing is then written) or the file could not be written.
 int WritePrivateProfileStrings(const std::vector<ProfileEntry>& entries, const QString& path);
+// The same write, giving the reason of a failure: 0, EINVAL for an entry without section or key, EACCES
+// for a file that exists but cannot be read (it is never overwritten), or the errno of the write (the
+// file then keeps its bytes; see whole_file_writer.h).
+[[nodiscard]] int WriteProfileStrings(const std::vector<ProfileEntry>& entries, const QString& path);
 
 // The value of a key, or false when the file, section or key is missing (no length limit).
 bool ReadProfileValue(const QString& section, const QString& key, const QString& path, QString* value);

@@ -21,6 +21,10 @@ const AddedText kAddedTexts[] = {
      "內容含有無法傳送的字元，請重新輸入！"},
     {"SYSTEM_MSG_PORT_RANGE", "端口必须是1到65535之间的数字，请重新输入！",
      "連接埠必須是1到65535之間的數字，請重新輸入！"},
+    {"SYSTEM_MSG_SAVE_FAILED", "无法保存文件 %1：%2。", "無法儲存檔案 %1：%2。"},
+    {"SYSTEM_MSG_SAVE_DISK_FULL", "磁盘已满", "磁碟已滿"},
+    {"SYSTEM_MSG_SAVE_READ_ONLY", "只读", "唯讀"},
+    {"SYSTEM_MSG_SAVE_TOO_LARGE", "文件过大", "檔案過大"},
     {"SYSTEM_TREE_ROOT_NAME", "根节点", "根節點"},
     {"UPDATE_MSG_JOURNAL_NOPERMISSION",
      "无法读取更新日志 %1：此用户没有读取它的权限（%2）。在 %3 中中途停止的更新可能使安装处于混合状态；"

@@ -15,6 +15,11 @@
 
 namespace {
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString Text(const char16_t* s) {
     return QString::fromUtf16(s);
 }
@@ -30,7 +35,7 @@ protected:
     }
     void WriteSystemIni(const QString& text) {
         QFile::remove(ini);
-        ASSERT_TRUE(CreateUtf16FileIfAbsent(ini, text));
+        ASSERT_EQ(CreateUtf16FileIfAbsent(ini, text), 0);
     }
     void Load() {
         app.m_iniSystem.SetPath(ini);
@@ -93,7 +98,7 @@ TEST_F(SettingsTest, OnlyItsOwnerMayReadTheFile) {
     const QByteArray bytes = written.readAll();
     written.close();
     app.m_iniSystem.SetPath(ini);
-    app.m_iniSystem.WriteString("USER", "Password", "cHc=");  // the same value: the same bytes
+    EXPECT_EQ(app.m_iniSystem.WriteString("USER", "Password", "cHc="), 0);  // the same value: the same bytes
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), bytes);
     EXPECT_EQ(QFileInfo(ini).permissions(), ownerOnly);
@@ -165,6 +170,23 @@ TEST_F(SettingsTest, ReadsTheUserSection) {
     EXPECT_EQ(app.m_ptStop.y, -1);
 }
 
+// A system.ini that a cut write left empty (or with its mark alone) is made again as a missing one is:
+// the new file's text, owner-only, the language from the locale. One with text is never replaced.
+TEST_F(SettingsTest, AnEmptyFileIsMadeAgainAsAMissingOne) {
+    app.InitSystemIni(ini);
+    const QByteArray made = ReadAll(ini);
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("\xFF\xFE", 2)}) {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        app.InitSystemIni(ini);
+        EXPECT_EQ(ReadAll(ini), made) << damaged.size();
+        EXPECT_EQ(QFileInfo(ini).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadUser | QFileDevice::WriteUser);
+    }
+}
+
 class LanguageTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -177,6 +199,27 @@ protected:
     QString Eng() { return dir.path() + "/language/language.eng"; }
 };
 
+// A language.ini left empty, or cut before its count, lists no language: it is made again. One that holds
+// its count is kept as it is.
+TEST_F(LanguageTest, AnEmptyOrCutListIsMadeAgain) {
+    const QString path = theApp.m_strAppDir + "language.ini";
+    const QByteArray made = ReadAll(path);
+    ASSERT_FALSE(made.isEmpty());
+    const QByteArray cut = made.left(made.indexOf(QByteArray("N\0u\0m", 6)));
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("\xFF\xFE", 2), cut}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+        file.close();
+        theApp.InitLanguageIni(path);
+        EXPECT_EQ(ReadAll(path), made) << damaged.size();
+    }
+    EXPECT_EQ(CIniFile(path).WriteInt("LANGUAGE", "Number", 4), 0);
+    const QByteArray extended = ReadAll(path);
+    theApp.InitLanguageIni(path);
+    EXPECT_EQ(ReadAll(path), extended);
+}
+
 TEST_F(LanguageTest, DeploysTheBuiltInFilesWhenTheirVersionDiffers) {
     theApp.DeployLanguageFiles();
     CIniFile eng(Eng());
@@ -186,11 +229,11 @@ TEST_F(LanguageTest, DeploysTheBuiltInFilesWhenTheirVersionDiffers) {
               QString::fromUtf8("简体中文"));
 
     // An edit survives while the version matches ...
-    eng.WriteString("TEXT", "DLGMAIN_BUTTON_EXIT", "Leave");
+    EXPECT_EQ(eng.WriteString("TEXT", "DLGMAIN_BUTTON_EXIT", "Leave"), 0);
     theApp.DeployLanguageFiles();
     EXPECT_EQ(eng.GetText("TEXT", "DLGMAIN_BUTTON_EXIT"), "Leave");
     // ... and is replaced once the version differs.
-    eng.WriteString("TEXT", "Version", "4.4.1");
+    EXPECT_EQ(eng.WriteString("TEXT", "Version", "4.4.1"), 0);
     theApp.DeployLanguageFiles();
     EXPECT_NE(eng.GetText("TEXT", "DLGMAIN_BUTTON_EXIT"), "Leave");
     // A deleted file comes back.
@@ -215,8 +258,8 @@ TEST_F(LanguageTest, LooksTextsUpInTheActiveFileWithEnglishDefaults) {
 
 TEST_F(LanguageTest, AppliesThePathRule) {
     CIniFile ini(theApp.m_strAppDir + "language.ini");
-    ini.WriteString("3", "File", "..\\x.lng");
-    ini.WriteString("4", "File", "/opt/lang/de.lng");
+    EXPECT_EQ(ini.WriteString("3", "File", "..\\x.lng"), 0);
+    EXPECT_EQ(ini.WriteString("4", "File", "/opt/lang/de.lng"), 0);
     EXPECT_EQ(theApp.ResolveLanguageFile(0), theApp.m_strAppDir + "language\\language.eng");
     EXPECT_EQ(theApp.ResolveLanguageFile(3), theApp.m_strAppDir + "\\x.lng");
     EXPECT_EQ(theApp.ResolveLanguageFile(4), "/opt/lang/de.lng");
@@ -226,7 +269,7 @@ TEST_F(LanguageTest, AppliesThePathRule) {
 TEST_F(LanguageTest, BuildsTheListOfRegisteredLanguages) {
     theApp.DeployLanguageFiles();
     CIniFile ini(theApp.m_strAppDir + "language.ini");
-    ini.WriteInt("LANGUAGE", "Number", 4);  // index 3 has no file: it still gets a record
+    EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", 4), 0);  // index 3 has no file: it still gets a record
     ASSERT_EQ(BuildLanguageList(), 0);
     ASSERT_EQ(g_languageList.count, 4);
     QStringList names;
@@ -236,11 +279,11 @@ TEST_F(LanguageTest, BuildsTheListOfRegisteredLanguages) {
               (QStringList{"English", QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文"), ""}));
     // A damaged count builds no more records than a language file list can hold.
     for (int number : {LANGUAGE_LIST_MAX + 1, 2000000000}) {
-        ini.WriteInt("LANGUAGE", "Number", number);
+        EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", number), 0);
         ASSERT_EQ(BuildLanguageList(), 0);
         EXPECT_EQ(g_languageList.count, LANGUAGE_LIST_MAX) << number;
     }
-    ini.WriteInt("LANGUAGE", "Number", 0);
+    EXPECT_EQ(ini.WriteInt("LANGUAGE", "Number", 0), 0);
     BuildLanguageList();
     EXPECT_EQ(g_languageList.count, 0);
     EXPECT_EQ(g_languageList.head, nullptr);

@@ -3,6 +3,7 @@
 // dialogs show read off the screen, what they write read from the program folder. Pictures of every
 // dialog go to VISTAL_PICTURES_DIR when it is set, else to build/pictures/e2e/.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "tests/e2e/x_program.h"
 #include "tests/e2e/x_screen_reading.h"
 #include "tests/e2e/x_session.h"
+#include "tests/scratch_disk.h"
 #include "tools/dvrsim/dvr_sim.h"
 #include "tools/dvrsim/video_source.h"
 #include "tools/homeprep/program_folder.h"
@@ -306,17 +308,17 @@ TEST_F(VistalDialogsOnX, SettingsReachSystemIniTheLanguageAndTheNextSnapshot) {
         const int autorun = expect.GetInt("SYSTEM", "Autorun", -1);
         const int update = expect.GetInt("SYSTEM", "EnableUpdate", -1);
         const int rgb = expect.GetInt("SYSTEM", "EnableRGB", -1);
-        expect.WriteString("SYSTEM", "RecordDisks", "C");
-        expect.WriteString("SYSTEM", "RecordDir", "Archive");
-        expect.WriteString("SYSTEM", "SnapshotPath", "C:\\shots\\");
-        expect.WriteInt("SYSTEM", "DiskFullAction", 0);
-        expect.WriteInt("SYSTEM", "PopupMessage", 0);
-        expect.WriteInt("SYSTEM", "Language", 1);
-        expect.WriteInt("SYSTEM", "ScrollInterval", 30);
-        expect.WriteInt("SYSTEM", "EnableBeep", beep);
-        expect.WriteInt("SYSTEM", "Autorun", autorun);
-        expect.WriteInt("SYSTEM", "EnableUpdate", update);
-        expect.WriteInt("SYSTEM", "EnableRGB", rgb);
+        EXPECT_EQ(expect.WriteString("SYSTEM", "RecordDisks", "C"), 0);
+        EXPECT_EQ(expect.WriteString("SYSTEM", "RecordDir", "Archive"), 0);
+        EXPECT_EQ(expect.WriteString("SYSTEM", "SnapshotPath", "C:\\shots\\"), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "DiskFullAction", 0), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "PopupMessage", 0), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "Language", 1), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "ScrollInterval", 30), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "EnableBeep", beep), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "Autorun", autorun), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "EnableUpdate", update), 0);
+        EXPECT_EQ(expect.WriteInt("SYSTEM", "EnableRGB", rgb), 0);
     }
     const QByteArray expected = ReadBytes(expectPath);
     ASSERT_NE(expected, before);
@@ -471,7 +473,7 @@ TEST_F(VistalDialogsOnX, WanDeleteInTheDeviceListReachesTheServer) {
     plan.views.clear();
     ASSERT_EQ(PrepareProgramFolder(home, plan), 0);
     ASSERT_EQ(WritePreparedTree(home + "/data/treew.dat", plan), 0);
-    CIniFile(home + "/system.ini").WriteString("SYSTEM", "Destination", "1");  // the WAN server
+    EXPECT_EQ(CIniFile(home + "/system.ini").WriteString("SYSTEM", "Destination", "1"), 0);  // the WAN server
     waitForDvrLogin = false;
     ASSERT_NO_FATAL_FAILURE(StartVistal());
     // The automatic login goes to the WAN server.
@@ -503,6 +505,120 @@ TEST_F(VistalDialogsOnX, WanDeleteInTheDeviceListReachesTheServer) {
     EXPECT_TRUE(harness::WaitUntil(deleteSent, 5000)) << server.Requests().size();
     EXPECT_EQ(ReadBytes(home + "/data/treew.dat"), treeBefore);
     SavePicture(dialog, "device-list-wan-deleted.png");
+}
+
+// Sends this process's stderr to a file for the life of the object, so that a program started meanwhile
+// (which shares the descriptor) writes its log there.
+class StderrToFile {
+public:
+    explicit StderrToFile(const QString& path)
+        : m_saved(dup(STDERR_FILENO)),
+          m_file(open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)) {
+        if (m_saved >= 0 && m_file >= 0)
+            dup2(m_file, STDERR_FILENO);
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+    ~StderrToFile() {
+        if (m_saved >= 0 && m_file >= 0)
+            dup2(m_saved, STDERR_FILENO);
+        if (m_saved >= 0)
+            close(m_saved);
+        if (m_file >= 0)
+            close(m_file);
+    }
+
+private:
+    int m_saved;
+    int m_file;
+};
+
+// The program folder on a file system filled to its last byte: a start with automatic login, the client
+// settings Set, the device list saved, and the orderly end (SIGTERM). Every saved file keeps its bytes;
+// each save the operator asked for is answered by a box with the path and "disk full", never "Saved.";
+// the saves nobody waits for (login merge, exit) go to the log and do not hold the exit up.
+TEST_F(VistalDialogsOnX, AFullDiskKeepsEverySavedFileAndSaysSo) {
+    ScratchDisk disk(16 * 1024 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of its own can be mounted here (needs root's rights)";
+    home = disk.Path() + "/home";
+    ASSERT_TRUE(QDir().mkpath(home));
+    // The first start, with room: language.ini and the language files are made, the login's merge and
+    // the exit write what they write.
+    ASSERT_NO_FATAL_FAILURE(StartVistal());
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(vistal->waitForFinished(30000));
+    const QStringList files = {"system.ini", "language.ini", "data/tree.dat", "data/view.dat",
+                               "language/language.eng"};
+    QList<QByteArray> before;
+    for (const QString& file : files) {
+        before << ReadBytes(home + "/" + file);
+        EXPECT_FALSE(before.last().isEmpty()) << file.toStdString();
+    }
+    ASSERT_EQ(disk.Fill(), 0);
+
+    const QString log = root.filePath("stderr.txt");
+    {
+        StderrToFile logged(log);
+        waitForDvrLogin = false;
+        ASSERT_NO_FATAL_FAILURE(StartVistal());
+    }
+    // The automatic login, with the merge of what discovery found into the tree file.
+    ASSERT_TRUE(north->WaitForRequests(DVR_REQ_LOGIN, 2, 20000));
+    const QSize screen(kScreenWidth, kScreenHeight);
+    // Waits for the box a failed save opens over owner, keeps its picture (the suite reads the dialog
+    // font only, not a message box's: the words are in the picture) and answers it.
+    auto expectFailureBox = [&](unsigned long owner, const char* picture) {
+        unsigned long box = 0;
+        ASSERT_TRUE(
+            harness::WaitUntil([&] { return (box = FindSmallWindow(x, pid, owner, screen)) != 0; }, 10000));
+        QImage shown;
+        EXPECT_TRUE(x.WaitForDrawn(x.WindowRect(box), 10000, &shown));
+        EXPECT_TRUE(shown.save(E2EPicturePath(QString::fromLatin1(picture))));
+        EXPECT_TRUE(AnswerWithEnter(x, pid, owner, screen));
+    };
+
+    unsigned long status = 0;
+    const QPoint origin = OpenStatusDialog(&status);
+    ASSERT_NE(status, 0u);
+    const QPoint page = origin + kPageOffset;
+    TypeInto(page, kConfigPage, 1039, "Archive");
+    ClickControl(page, kConfigPage, kOk);
+    ASSERT_NO_FATAL_FAILURE(expectFailureBox(status, "full-disk-settings.png"));
+    // No "Saved." follows the refusal (the notice would show within two ticks of the timer).
+    const QRect notice = TemplateControlRect(page, kConfigPage, 1307);
+    EXPECT_FALSE(harness::WaitUntil(
+        [&] {
+            return FindText(x.Grab(notice), QRect(QPoint(0, 0), notice.size()), "Saved.") != QPoint(-1, -1);
+        },
+        3000));
+
+    ClickControl(page, kConfigPage, 1244);
+    const unsigned long dialog = WaitForWindowNamed("Device list");
+    ASSERT_NE(dialog, 0u);
+    const QPoint list = x.WindowRect(dialog).topLeft();
+    ClickControl(list, kDeviceDialog, kOk);
+    ASSERT_NO_FATAL_FAILURE(expectFailureBox(dialog, "full-disk-device-list.png"));
+    ClickControl(list, kDeviceDialog, kCancel);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !x.IsShown(dialog); }, 5000));
+    ClickControl(page, kConfigPage, kCancel);
+    EXPECT_TRUE(harness::WaitUntil([&] { return !x.IsShown(status); }, 5000));
+
+    // The orderly end is not held up by the saves that fail in it.
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(vistal->waitForFinished(30000));
+    EXPECT_EQ(vistal->exitStatus(), QProcess::NormalExit);
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadBytes(home + "/" + files[i]), before[i]) << files[i].toStdString();
+    const QByteArray logged = ReadBytes(log);
+    EXPECT_TRUE(logged.contains("system.ini could not be saved: No space left on device"))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains("view.dat could not be saved: No space left on device"))
+        << logged.toStdString();
+    // Nothing but the filler and the files that were there: no temporary file was left.
+    disk.Free();
+    EXPECT_TRUE(FilesUnder(home, "*.??????").isEmpty())
+        << FilesUnder(home, "*.??????").join(' ').toStdString();
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ protected:
         ASSERT_EQ(PrepareProgramFolder(folders.home, plan), 0);
         if (!autoLogin) {
             CIniFile ini(folders.home + "/system.ini");
-            ini.WriteInt("USER", "AutoLogin", 0);
+            EXPECT_EQ(ini.WriteInt("USER", "AutoLogin", 0), 0);
         }
     }
 

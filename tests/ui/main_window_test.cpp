@@ -1093,7 +1093,7 @@ TEST_F(MainWindowTest, LockedWindowAndOpenChildDialogTakeNoInput) {
 TEST_F(MainWindowTest, CloseRequestEndsTheLockedWindowAlsoDuringTheUnlockDialog) {
     window = new CTarvikDlg();
     AfxGetApp()->m_pMainWnd = window;
-    theApp.m_iniSystem.WriteInt("USER", "ScreenNum", 0);
+    EXPECT_EQ(theApp.m_iniSystem.WriteInt("USER", "ScreenNum", 0), 0);
     bool locked = false;
     bool unlockShown = false;
     QTimer::singleShot(500, [&] {
@@ -1127,7 +1127,7 @@ TEST_F(MainWindowTest, TerminationSignalEndsTheWindowWithTheOrderlyShutDown) {
     ASSERT_EQ(WatchSessionEndSignals(30), 0);
     window = new CTarvikDlg();
     AfxGetApp()->m_pMainWnd = window;
-    theApp.m_iniSystem.WriteInt("USER", "ScreenNum", 0);
+    EXPECT_EQ(theApp.m_iniSystem.WriteInt("USER", "ScreenNum", 0), 0);
     bool statusShown = false;
     QTimer::singleShot(0, [&] {
         // Once the saved channels are back on their screens.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -120,7 +122,7 @@ TEST(ViewFile, MissingFileAndUnwritableFolderFailCleanly) {
     ViewEntry views[GRID_SCREENS];
     EXPECT_EQ(LoadViewFile(dir.filePath("absent.dat"), views), -1);
     EXPECT_EQ(views[0].deviceId, -1);
-    EXPECT_EQ(SaveViewFile(dir.filePath("no/such/folder/view.dat"), views), -1);
+    EXPECT_EQ(SaveViewFile(dir.filePath("no/such/folder/view.dat"), views), ENOENT);
 }
 
 }  // namespace

@@ -35,9 +35,7 @@ int WritePreparedSystemIni(const QString& path, const ProgramFolderPlan& plan) {
         {"USER", "Password", password},
         {"USER", "ScreenNum", QString::number(plan.screenNum)},
     };
-    ini.WriteStrings(entries);
-    // The profile engine reports nothing back through CIniFile: read one key to see that it landed.
-    return ini.GetInt("USER", "AutoLogin", 0) == 1 ? 0 : -1;
+    return ini.WriteStrings(entries) == 0 ? 0 : -1;
 }
 
 int WritePreparedTree(const QString& path, const ProgramFolderPlan& plan) {

@@ -103,11 +103,13 @@ int CollectConfigSettings(const ConfigControls& controls, SystemSettings* settin
     return CONFIG_CHANGED;
 }
 
-void SaveConfigSettings(CIniFile& ini, const SystemSettings& s) {
+int SaveConfigSettings(CIniFile& ini, const SystemSettings& s) {
     const QString section = QStringLiteral("SYSTEM");
-    ini.WriteString(section, QStringLiteral("RecordDisks"), FieldText(s.RecordDisks));
-    ini.WriteString(section, QStringLiteral("RecordDir"), FieldText(s.RecordDir));
-    ini.WriteString(section, QStringLiteral("SnapshotPath"), FieldText(s.SnapshotPath));
+    std::vector<ProfileEntry> entries{
+        {section, QStringLiteral("RecordDisks"), FieldText(s.RecordDisks)},
+        {section, QStringLiteral("RecordDir"), FieldText(s.RecordDir)},
+        {section, QStringLiteral("SnapshotPath"), FieldText(s.SnapshotPath)},
+    };
     const struct {
         const char* key;
         int value;
@@ -117,5 +119,8 @@ void SaveConfigSettings(CIniFile& ini, const SystemSettings& s) {
         {"EnableUpdate", s.EnableUpdate},     {"EnableRGB", s.EnableRGB},
     };
     for (const auto& entry : integers)
-        ini.WriteInt(section, QString::fromLatin1(entry.key), entry.value);
+        entries.push_back(
+            ProfileEntry{section, QString::fromLatin1(entry.key), QString::number(entry.value)});
+    // One write of the file: the settings are saved together or not at all.
+    return ini.WriteStrings(entries);
 }

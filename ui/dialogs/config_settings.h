@@ -55,5 +55,6 @@ int ParseScrollInterval(const QString& text);
 
 // Writes the page's settings to section SYSTEM of ini, in this order: RecordDisks, RecordDir,
 // SnapshotPath, DiskFullAction, PopupMessage, Language, ScrollInterval, EnableBeep, Autorun,
-// EnableUpdate, EnableRGB.
-void SaveConfigSettings(CIniFile& ini, const SystemSettings& settings);
+// EnableUpdate, EnableRGB, with one write of the file. 0, or the errno of the failure (the file then keeps
+// every old value).
+[[nodiscard]] int SaveConfigSettings(CIniFile& ini, const SystemSettings& settings);

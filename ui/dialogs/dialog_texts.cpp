@@ -1,5 +1,6 @@
 #include "ui/dialogs/dialog_texts.h"
 
+#include "core/save_failure.h"
 #include "core/tarvik_app.h"
 #include "platform/ui/button.h"
 #include "platform/ui/list_ctrl.h"
@@ -49,4 +50,8 @@ BOOL AskSaveChanges(CWnd* owner) {
                QString(), MB_OKCANCEL | MB_ICONQUESTION) == IDOK
                ? TRUE
                : FALSE;
+}
+
+void ShowSaveFailure(CWnd* owner, const QString& path, int error) {
+    (void)MessageBox(owner, SaveFailureText(path, error), QString(), MB_OK | MB_ICONERROR);
 }

@@ -46,3 +46,7 @@ void SetListColumns(CListCtrl& list, const ListColumn (&columns)[N]) {
 
 // The unsaved-change question of the tree editor and the device list; TRUE when answered with OK.
 BOOL AskSaveChanges(CWnd* owner);
+
+// Tells the operator that a save asked for failed: the file's path and the reason (errno), in a box owned
+// by owner.
+void ShowSaveFailure(CWnd* owner, const QString& path, int error);

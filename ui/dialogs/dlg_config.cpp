@@ -7,6 +7,7 @@
 #include "core/disk_list.h"
 #include "core/file_helpers.h"
 #include "core/language_list.h"
+#include "core/save_failure.h"
 #include "core/tarvik_app.h"
 #include "core/window_messages.h"
 #include "platform/system/autostart.h"
@@ -140,7 +141,8 @@ void CDlgConfig::LoadControls() {
     m_cboLanguage.SetCurSel(m_cboLanguage.GetCount() > 0 ? selected : -1);
     SetItemText(this, IDC_CONFIG_INTERVAL, QString::number(s.ScrollInterval));
     CheckItem(this, IDC_CONFIG_BEEP, s.EnableBeep);
-    SetAutorun(s.Autorun);
+    if (int error = SetAutorun(s.Autorun))
+        ReportUnsavedFile(AutostartEntryPath(), error);
     CheckItem(this, IDC_CONFIG_AUTORUN, IsAutorunSet());
     CheckItem(this, IDC_CONFIG_UPDATE, s.EnableUpdate);
     CheckItem(this, IDC_CONFIG_RGB, s.EnableRGB);
@@ -172,15 +174,27 @@ void CDlgConfig::OnOK() {
         Message("DLGSETUPSYSTEM_MSG_DISK_INVALID", "Please select one as the record disk at least!");
         return;
     }
-    if (controls.autorun != IsAutorunSet())
-        SetAutorun(controls.autorun);
+    if (controls.autorun != IsAutorunSet()) {
+        if (int error = SetAutorun(controls.autorun)) {
+            WithdrawSavedNotice(this, IDC_CONFIG_SAVED, &m_nSavedTicks);
+            ShowSaveFailure(this, AutostartEntryPath(), error);
+        }
+    }
+    const SystemSettings before = g_systemSettings;
     ConfigChange change;
     if (CollectConfigSettings(controls, &g_systemSettings, &change) != CONFIG_CHANGED)
         return;
+    // A change that cannot be saved is not made: memory keeps what the file holds, and a later Set (with
+    // room on the disk again) finds the change still to save.
+    if (int error = SaveConfigSettings(theApp.m_iniSystem, g_systemSettings)) {
+        g_systemSettings = before;
+        WithdrawSavedNotice(this, IDC_CONFIG_SAVED, &m_nSavedTicks);
+        ShowSaveFailure(this, theApp.m_iniSystem.GetPath(), error);
+        return;
+    }
     if (change.restart)
         Message("DLGSETUPSYSTEM_MSG_NEED_RESTART",
                 "You need to restart this program to make these settings take affect!");
-    SaveConfigSettings(theApp.m_iniSystem, g_systemSettings);
     if (change.language && m_pParent != nullptr)
         m_pParent->PostMessage(WM_LANGUAGE_CHANGED, 0, 0);
     m_nSavedTicks = SAVED_NOTICE_TICKS;
@@ -239,8 +253,15 @@ void CDlgConfig::OnAddLanguage() {
     }
     const int count = m_cboLanguage.GetCount();
     CIniFile languageIni(theApp.m_strAppDir + QStringLiteral("language.ini"));
-    languageIni.WriteInt(QStringLiteral("LANGUAGE"), QStringLiteral("Number"), count + 1);
-    languageIni.WriteString(QString::number(count), QStringLiteral("File"), path);
+    // The count and the entry in one write: a failure leaves language.ini as it was, and the language is
+    // not listed.
+    if (int error = languageIni.WriteStrings({
+            {QStringLiteral("LANGUAGE"), QStringLiteral("Number"), QString::number(count + 1)},
+            {QString::number(count), QStringLiteral("File"), path},
+        })) {
+        ShowSaveFailure(this, languageIni.GetPath(), error);
+        return;
+    }
 
     auto* info = new (std::nothrow) DVRLanguageInfo{};
     if (info != nullptr) {

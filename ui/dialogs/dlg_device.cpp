@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "core/save_failure.h"
 #include "core/tarvik_app.h"
 #include "core/window_messages.h"
 #include "dvr/device_list_node.h"
@@ -102,7 +103,7 @@ void CDlgDevice::LoadDeviceFile() {
     }
 }
 
-void CDlgDevice::SaveDeviceFile() {
+int CDlgDevice::SaveDeviceFile() {
     std::vector<DeviceTreeNode> records;
     for (int row = 0; row < m_listDevices.GetItemCount(); ++row) {
         const DeviceTreeNode* node = RowNode(row);
@@ -114,7 +115,12 @@ void CDlgDevice::SaveDeviceFile() {
         EncodeTreeCredentials(&copy);
         records.push_back(copy);
     }
-    static_cast<void>(WriteDeviceTreeFile(DeviceFilePath(), records));
+    const QString path = DeviceFilePath();
+    if (int error = WriteDeviceTreeFile(path, records)) {
+        ShowSaveFailure(this, path, error);
+        return -1;
+    }
+    return 0;
 }
 
 void CDlgDevice::FreeItems() {
@@ -194,7 +200,9 @@ void CDlgDevice::OnDelete() {
 }
 
 void CDlgDevice::OnOK() {
-    SaveDeviceFile();
+    // A list that was not saved stays modified: Exit asks again.
+    if (SaveDeviceFile() != 0)
+        return;
     // A save that wrote nothing new keeps the reload that an earlier save of this opening asked for.
     if (m_bModified)
         m_bTreeChanged = 1;
@@ -203,7 +211,8 @@ void CDlgDevice::OnOK() {
 
 void CDlgDevice::OnCancel() {
     theApp.m_bShowDevice = ItemChecked(this, IDC_DEVICE_SHOW) ? 0 : 1;
-    theApp.m_iniSystem.WriteInt("SYSTEM", "ShowDevice", theApp.m_bShowDevice);
+    if (int error = theApp.m_iniSystem.WriteInt("SYSTEM", "ShowDevice", theApp.m_bShowDevice))
+        ReportUnsavedFile(theApp.m_iniSystem.GetPath(), error);
     if (m_bModified && AskSaveChanges(this))
         OnOK();
     if (m_bTreeChanged) {

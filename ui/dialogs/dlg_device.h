@@ -53,7 +53,9 @@ protected:
 private:
     void ApplyTexts();
     void LoadDeviceFile();
-    void SaveDeviceFile();
+    // Writes the list to the tree file of the current mode. 0, or -1 when it was not written (the operator
+    // is told why).
+    [[nodiscard]] int SaveDeviceFile();
     void SearchLan();
     void AppendRow(DeviceTreeNode* node);
     void ShowRow(int row, const DeviceTreeNode* node);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/base64.h"
+#include "core/save_failure.h"
 #include "core/tarvik_app.h"
 #include "dvr/dvr_fields.h"
 #include "platform/ui/data_exchange.h"
@@ -144,7 +145,8 @@ void CDlgLogin::OnOK() {
     // The destination is kept whether or not the check passes.
     int destination = m_comboDest.GetCurSel();
     theApp.m_bLanMode = destination == 0 ? 1 : 0;
-    theApp.m_iniSystem.WriteInt("SYSTEM", "Destination", destination == 0 ? 0 : 1);
+    if (int error = theApp.m_iniSystem.WriteInt("SYSTEM", "Destination", destination == 0 ? 0 : 1))
+        ReportUnsavedFile(theApp.m_iniSystem.GetPath(), error);
 
     int result = m_pfnCheckLogin != nullptr ? m_pfnCheckLogin(user, password) : LOGIN_NO_SERVER;
     if (result == LOGIN_FAILED) {
@@ -176,10 +178,15 @@ void CDlgLogin::OnOK() {
     auto* autoLogin = dynamic_cast<CButton*>(GetDlgItem(IDC_LOGIN_AUTO));
     int rememberOn = remember != nullptr && remember->GetCheck() == BST_CHECKED ? 1 : 0;
     int autoOn = autoLogin != nullptr && autoLogin->GetCheck() == BST_CHECKED ? 1 : 0;
-    theApp.m_iniSystem.WriteInt("USER", "RememberPassword", rememberOn);
-    theApp.m_iniSystem.WriteString("USER", "Password", rememberOn ? EncodedText(password) : QString());
-    theApp.m_iniSystem.WriteInt("USER", "AutoLogin", autoOn);
-    theApp.m_iniSystem.WriteString("USER", "Name", autoOn ? EncodedText(user) : QString());
+    // The login goes on whether or not its choices could be stored; a failure is logged.
+    const int error = theApp.m_iniSystem.WriteStrings({
+        {QStringLiteral("USER"), QStringLiteral("RememberPassword"), QString::number(rememberOn)},
+        {QStringLiteral("USER"), QStringLiteral("Password"), rememberOn ? EncodedText(password) : QString()},
+        {QStringLiteral("USER"), QStringLiteral("AutoLogin"), QString::number(autoOn)},
+        {QStringLiteral("USER"), QStringLiteral("Name"), autoOn ? EncodedText(user) : QString()},
+    });
+    if (error != 0)
+        ReportUnsavedFile(theApp.m_iniSystem.GetPath(), error);
     EndDialog(IDOK);
 }
 

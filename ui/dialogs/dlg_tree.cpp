@@ -156,8 +156,10 @@ std::vector<DeviceTreeNode> CDlgTree::CollectTreeRecords(int* areaIds, int* dvrI
 int CDlgTree::WriteTree(const QString& path) {
     int areaIds = g_treeAreaIdCounter;
     int dvrIds = g_treeDvrIdCounter;
-    if (WriteDeviceTreeFile(path, CollectTreeRecords(&areaIds, &dvrIds)) != 0)
+    if (int error = WriteDeviceTreeFile(path, CollectTreeRecords(&areaIds, &dvrIds))) {
+        ShowSaveFailure(this, path, error);
         return -1;
+    }
     g_treeAreaIdCounter = areaIds;
     g_treeDvrIdCounter = dvrIds;
     return 0;

@@ -79,7 +79,8 @@ private:
     void AddNode(bool area);
     void CollectSubtree(HTREEITEM item, int parentId, int* areaIds, int* dvrIds,
                         std::vector<DeviceTreeNode>* records);
-    // Writes the tree to path; the id counters advance only when the file was written. 0, or -1.
+    // Writes the tree to path; the id counters advance only when the file was written. 0, or -1 when it
+    // was not (the operator is told why).
     [[nodiscard]] int WriteTree(const QString& path);
     void FreeSubtree(HTREEITEM item);
     DeviceTreeNode* NodeOf(HTREEITEM item) const;

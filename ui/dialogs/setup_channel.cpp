@@ -251,7 +251,7 @@ int CDlgSetupChannel::Collect(int channel) {
     // An empty name would travel as "(NULL)" and drop the channel from every channel list; a long one
     // would be cut.
     static constexpr TextFieldRule kFields[] = {{IDC_NAME, TextFieldKind::RequiredText}};
-    if (!CheckFieldTexts(this, kFields))
+    if (!FieldTextsFit(kFields))
         return COLLECT_REFUSED;
     return CollectOverlay(channel, false);
 }

@@ -114,7 +114,7 @@ int CDlgSetupNetwork::Collect(int channel) {
         {IDC_SETUP_NETWORK_USER, TextFieldKind::Credential},
         {IDC_SETUP_NETWORK_PASSWORD, TextFieldKind::Credential},
     };
-    if (!CheckFieldTexts(this, kFields))
+    if (!FieldTextsFit(kFields))
         return COLLECT_REFUSED;
     int restart = 0;
     if (CollectSetupNetwork(ReadControls(), device->networkParams.get(), &restart) != SETUP_NETWORK_CHANGED)

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/window_messages.h"
+#include "dvr/dvr_fields.h"
 #include "dvr/dvr_session.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/message_box.h"
@@ -145,6 +146,17 @@ bool CSetupPage::CollectedForSave(int collected) {
     if (collected == COLLECT_REFUSED)
         WithdrawSavedNotice();
     return collected == 0;
+}
+
+bool CSetupPage::FieldTextsFit(const TextFieldRule* rules, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const int fault = TextFieldFaultOf(ItemText(this, rules[i].id), rules[i].kind);
+        if (fault != FIELD_FITS) {
+            WithdrawSavedNotice();
+            return AcceptFieldFault(this, rules[i].id, fault);
+        }
+    }
+    return true;
 }
 
 void CSetupPage::OnSaveRefused(LPARAM index) {

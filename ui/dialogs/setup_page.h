@@ -26,6 +26,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog.h"
 #include "ui/controls/preview_canvas.h"
+#include "ui/dialogs/field_refusal.h"
 #include "ui/dialogs/saved_notice.h"
 
 struct DVRDevice;
@@ -73,6 +74,12 @@ public:
     void WithdrawSavedNotice();
     // Whether a Collect result lets Set post its save (0); a refusal also withdraws the notice.
     bool CollectedForSave(int collected);
+    // CheckFieldTexts on this page, the notice withdrawn before the box that refuses a text opens.
+    [[nodiscard]] bool FieldTextsFit(const TextFieldRule* rules, size_t count);
+    template <size_t N>
+    [[nodiscard]] bool FieldTextsFit(const TextFieldRule (&rules)[N]) {
+        return FieldTextsFit(rules, N);
+    }
     bool IsLoaded() const;
     // Records that the controls now hold channel's values (plain pages pass 0) and enables Set/All Set.
     void MarkLoaded(int channel);

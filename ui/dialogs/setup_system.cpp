@@ -172,11 +172,12 @@ int CDlgSetupSystem::Collect(int channel) {
         {IDC_SETUP_SYSTEM_RECORD_DIR, TextFieldKind::Text},
         {IDC_SETUP_SYSTEM_SNAPSHOT, TextFieldKind::Text},
     };
-    if (!CheckFieldTexts(this, kFields))
+    if (!FieldTextsFit(kFields))
         return COLLECT_REFUSED;
     int restart = 0;
     const int result = CollectSetupSystem(ReadControls(), device->systemParams.get(), &restart);
     if (result == SETUP_SYSTEM_NO_DISK) {
+        WithdrawSavedNotice();
         AfxMessageBox(
             LanguageText("DLGSETUPSYSTEM_MSG_DISK_INVALID", "Please select one as the record disk at least!"),
             MB_OK);

@@ -261,6 +261,7 @@ int CDlgSetupUser::CollectUser(int slot) {
         return -1;
     UserPanel panel = ReadPanel();
     if (panel.name.isEmpty()) {
+        WithdrawSavedNotice();
         (void)MessageBox(
             this, LanguageText("DLGSETUPUSER_MSG_USER_NULL", "User name is empty, please input again!"),
             QString(), MB_OK);
@@ -272,7 +273,7 @@ int CDlgSetupUser::CollectUser(int slot) {
         {IDC_USER_PASSWORD, TextFieldKind::Credential},
         {IDC_USER_DESCRIPTION, TextFieldKind::Text},
     };
-    if (!CheckFieldTexts(this, kFields))
+    if (!FieldTextsFit(kFields))
         return COLLECT_REFUSED;
     return CollectUserAccount(panel, AddressableChannels(device), (*users)[static_cast<size_t>(slot)]);
 }

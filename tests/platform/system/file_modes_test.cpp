@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include "platform/system/profile.h"
+#include "platform/system/whole_file_writer.h"
 
 namespace {
 
@@ -33,8 +33,7 @@ private:
 };
 
 bool SaveWith(const QString& path, mode_t mode) {
-    QSaveFile file(path);
-    return OpenSaveFile(&file, mode) && file.write("x") == 1 && file.commit();
+    return WriteWholeFile(path, QByteArray("x"), mode) == 0;
 }
 
 bool OpenWith(const QString& path, int flags, mode_t mode) {

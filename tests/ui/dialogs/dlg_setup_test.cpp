@@ -277,7 +277,7 @@ TEST_F(SetupHostFixture, LanguageSwitchRetitlesKeepsTheTabAndReachesEveryPage) {
     const QString chineseTitle = text.section(QStringLiteral("DLGSETUP_TITLE="), 1).section(u'\n', 0, 0);
     const QString chineseTab7 = text.section(QStringLiteral("DLGSETUP_TAB_7="), 1).section(u'\n', 0, 0);
     text.remove(QRegularExpression(QStringLiteral("DLGSETUP_TAB_2=[^\n]*\n")));
-    ASSERT_TRUE(ReplaceUtf16File(path, text));
+    ASSERT_EQ(ReplaceUtf16File(path, text), 0);
     theApp.m_iniLanguage.SetPath(path);
     host->PostMessage(WM_APPLY_LANGUAGE, reinterpret_cast<WPARAM>(main.Wnd()), 0);
     DrainPostedEvents();

@@ -17,6 +17,7 @@
 #include "core/text_files.h"
 #include "core/window_messages.h"
 #include "platform/system/autostart.h"
+#include "platform/system/whole_file_writer.h"
 #include "platform/ui/prompt_hook.h"
 #include "resources/language/builtin_language.h"
 #include "tests/dvr/tree_file_fixture.h"
@@ -49,14 +50,14 @@ protected:
         autostart = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", dir.filePath("config").toLocal8Bit());
         theApp.InitSystemIni(IniPath());
         theApp.m_iniSystem.SetPath(IniPath());
-        theApp.m_iniSystem.WriteInt("SYSTEM", "Language", 0);
+        EXPECT_EQ(theApp.m_iniSystem.WriteInt("SYSTEM", "Language", 0), 0);
         theApp.LoadSystemSettings();
         CIniFile languages(dir.filePath("language.ini"));
-        languages.WriteInt("LANGUAGE", "Number", 3);
+        EXPECT_EQ(languages.WriteInt("LANGUAGE", "Number", 3), 0);
         for (int i = 0; i < 3; ++i) {
             QString file = dir.filePath(QStringLiteral("language%1.txt").arg(i));
-            ASSERT_TRUE(ReplaceUtf16File(file, QString::fromUtf8(BuiltinLanguageText(i))));
-            languages.WriteString(QString::number(i), "File", file);
+            ASSERT_EQ(ReplaceUtf16File(file, QString::fromUtf8(BuiltinLanguageText(i))), 0);
+            EXPECT_EQ(languages.WriteString(QString::number(i), "File", file), 0);
         }
         ASSERT_EQ(BuildLanguageList(), 0);
         QList<DriveEntry> drives;
@@ -188,7 +189,7 @@ TEST_F(StatusFixture, SetWritesSystemIniAndTellsTheLanguageChange) {
     page.SendMessage(WM_TIMER, TIMER_SAVED_NOTICE, 0);
     EXPECT_FALSE(page.GetDlgItem(IDC_CONFIG_SAVED)->IsWindowVisible());
     page.DestroyWindow();
-    SetAutorun(0);
+    ASSERT_EQ(SetAutorun(0), 0);
 }
 
 TEST_F(StatusFixture, AddingALanguageFile) {
@@ -197,8 +198,8 @@ TEST_F(StatusFixture, AddingALanguageFile) {
     page.ShowWindow(SW_SHOW);
     const QString german = dir.filePath("german.txt");
     const QString nameless = dir.filePath("nameless.txt");
-    ASSERT_TRUE(ReplaceUtf16File(german, QStringLiteral("[TEXT]\nName=Deutsch\nDLGSTATUS_TITLE=Status\n")));
-    ASSERT_TRUE(ReplaceUtf16File(nameless, QStringLiteral("[TEXT]\nVersion=1\n")));
+    ASSERT_EQ(ReplaceUtf16File(german, QStringLiteral("[TEXT]\nName=Deutsch\nDLGSTATUS_TITLE=Status\n")), 0);
+    ASSERT_EQ(ReplaceUtf16File(nameless, QStringLiteral("[TEXT]\nVersion=1\n")), 0);
     struct Case {
         QString file;
         const char* message;  // nullptr: added
@@ -222,6 +223,71 @@ TEST_F(StatusFixture, AddingALanguageFile) {
     EXPECT_EQ(page.m_cboLanguage.GetCount(), 4);
     EXPECT_EQ(page.m_cboLanguage.GetCurSel(), 3);
     EXPECT_EQ(g_languageList.count, 4);
+    page.DestroyWindow();
+}
+
+// A full disk (each write of the writer of whole files fails with ENOSPC).
+int FullDisk(WholeFileStep step) {
+    return step == WholeFileStep::Write ? ENOSPC : 0;
+}
+
+// Set and a language file's registration on a full disk: the operator reads the file and the reason, no
+// "Saved." stands beside the box or follows it, the files and the settings in memory stay as they were,
+// and the same Set with room again saves.
+TEST_F(StatusFixture, SavesThatFailSayWhyAndChangeNothing) {
+    status.ShowWindow(SW_SHOW);
+    CDlgConfig page(&status);
+    ASSERT_TRUE(page.Create(IDD_DLG_CONFIG, &status));
+    page.ShowWindow(SW_SHOW);
+    SetItemText(&page, IDC_CONFIG_INTERVAL, QStringLiteral("10"));
+    Click(page, IDOK);
+    page.SendMessage(WM_TIMER, TIMER_SAVED_NOTICE, 0);
+    ASSERT_TRUE(page.GetDlgItem(IDC_CONFIG_SAVED)->IsWindowVisible());
+    const QByteArray ini = ReadBytes(IniPath());
+    const QByteArray languages = ReadBytes(dir.filePath("language.ini"));
+
+    SetWholeFileFaultHook(&FullDisk);
+    SetItemText(&page, IDC_CONFIG_INTERVAL, QStringLiteral("20"));
+    // The box finds the notice already gone.
+    bool noticeWithBox = true;
+    SetPromptHook([&](const PromptRequest& request) {
+        if (request.kind == PromptKind::MessageBox) {
+            messages << request.text;
+            noticeWithBox = page.GetDlgItem(IDC_CONFIG_SAVED)->IsWindowVisible() != FALSE;
+        }
+        PromptAnswer answer;
+        answer.result = IDOK;
+        answer.path = promptPath;
+        return answer;
+    });
+    Click(page, IDOK);
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("The file %1 could not be saved: disk full.").arg(IniPath())});
+    EXPECT_FALSE(noticeWithBox);
+    for (int tick = 0; tick < SAVED_NOTICE_TICKS; ++tick) {
+        page.SendMessage(WM_TIMER, TIMER_SAVED_NOTICE, 0);
+        EXPECT_FALSE(page.GetDlgItem(IDC_CONFIG_SAVED)->IsWindowVisible());
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), ini);
+    EXPECT_EQ(g_systemSettings.ScrollInterval, 10);
+
+    messages.clear();
+    promptPath = dir.filePath("german.txt");
+    SetWholeFileFaultHook(nullptr);
+    ASSERT_EQ(ReplaceUtf16File(promptPath, QStringLiteral("[TEXT]\nName=Deutsch\n")), 0);
+    SetWholeFileFaultHook(&FullDisk);
+    Click(page, IDC_CONFIG_ADD_LANGUAGE);
+    EXPECT_EQ(
+        messages,
+        QStringList{
+            QStringLiteral("The file %1 could not be saved: disk full.").arg(dir.filePath("language.ini"))});
+    EXPECT_EQ(ReadBytes(dir.filePath("language.ini")), languages);
+    EXPECT_EQ(page.m_cboLanguage.GetCount(), 3);
+
+    SetWholeFileFaultHook(nullptr);
+    Click(page, IDOK);
+    EXPECT_EQ(CIniFile(IniPath()).GetInt("SYSTEM", "ScrollInterval", 0), 20);
+    EXPECT_EQ(g_systemSettings.ScrollInterval, 20);
     page.DestroyWindow();
 }
 

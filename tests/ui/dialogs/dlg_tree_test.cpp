@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QTemporaryDir>
 #include <cstring>
 
 #include "core/window_messages.h"
+#include "platform/system/whole_file_writer.h"
 #include "platform/ui/prompt_hook.h"
 #include "tests/dvr/tree_file_fixture.h"
 #include "tests/picture_output.h"
@@ -116,7 +119,22 @@ TEST_F(TreeFixture, AddAreaAndDvrSaveGivesTheFileBytesAndLoadsBackNested) {
     tree.OnSaveConfig();
     EXPECT_EQ(g_treeAreaIdCounter, 2);
     EXPECT_EQ(g_treeDvrIdCounter, 2);
+    // The operator is told which file and why; on a full disk the file keeps its bytes and the tree stays
+    // modified.
+    EXPECT_EQ(prompts,
+              QStringList{QStringLiteral("The file %1 could not be saved: No such file or directory.")
+                              .arg(dir.filePath(QStringLiteral("missing/folder/tree.dat")))});
     theApp.m_strDataDir = dataDir;
+    const QByteArray saved = ReadBytes(TreeDat());
+    tree.m_bModified = 1;
+    SetWholeFileFaultHook([](WholeFileStep step) { return step == WholeFileStep::Write ? ENOSPC : 0; });
+    tree.OnSaveConfig();
+    SetWholeFileFaultHook(nullptr);
+    EXPECT_EQ(prompts.size(), 2);
+    EXPECT_EQ(prompts.last(), QStringLiteral("The file %1 could not be saved: disk full.").arg(TreeDat()));
+    EXPECT_EQ(ReadBytes(TreeDat()), saved);
+    EXPECT_EQ(tree.m_bModified, 1);
+    prompts.clear();
     tree.OnSaveConfig();
     EXPECT_EQ(ReadBytes(TreeDat()),
               TreeFileBytes({AreaRecord(3, "Yard"),

@@ -234,7 +234,7 @@ TEST(ConfigSettings, SnapshotPathInMemoryIsWhatTheNextStartLoads) {
         controls.snapshotPath = QString::fromLatin1(typed);
         ConfigChange change;
         (void)CollectConfigSettings(controls, &settings, &change);
-        SaveConfigSettings(theApp.m_iniSystem, settings);
+        ASSERT_EQ(SaveConfigSettings(theApp.m_iniSystem, settings), 0);
         theApp.LoadSystemSettings();
         EXPECT_EQ(QString::fromUtf16(g_systemSettings.SnapshotPath),
                   QString::fromUtf16(settings.SnapshotPath))
@@ -268,12 +268,13 @@ TEST(LanguageFormat, ConversionsAndFallback) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("language.txt"));
-    ASSERT_TRUE(ReplaceUtf16File(path, QStringLiteral("[TEXT]\n"
-                                                      "GOOD=Benutzt: %d%%, frei: %s\n"
-                                                      "SWAPPED=Frei: %s, benutzt: %d%%\n"
-                                                      "EXTRA=%d%% %s %s\n"
-                                                      "NONE=kein Wert\n"
-                                                      "HUGE=Benutzt: %2000000000d%%, frei: %s\n")));
+    ASSERT_EQ(ReplaceUtf16File(path, QStringLiteral("[TEXT]\n"
+                                                    "GOOD=Benutzt: %d%%, frei: %s\n"
+                                                    "SWAPPED=Frei: %s, benutzt: %d%%\n"
+                                                    "EXTRA=%d%% %s %s\n"
+                                                    "NONE=kein Wert\n"
+                                                    "HUGE=Benutzt: %2000000000d%%, frei: %s\n")),
+              0);
     theApp.m_iniLanguage.SetPath(path);
     const QString english = QStringLiteral("Current used: %d%%, free space: %s");
     const struct {

@@ -15,7 +15,7 @@ class ScopedBuiltinLanguage {
 public:
     explicit ScopedBuiltinLanguage(int index) {
         QString path = m_dir.filePath(QStringLiteral("language.txt"));
-        m_ok = ReplaceUtf16File(path, QString::fromUtf8(BuiltinLanguageText(index)));
+        m_ok = ReplaceUtf16File(path, QString::fromUtf8(BuiltinLanguageText(index))) == 0;
         theApp.m_iniLanguage.SetPath(path);
     }
     ~ScopedBuiltinLanguage() { theApp.m_iniLanguage.SetPath(QString()); }

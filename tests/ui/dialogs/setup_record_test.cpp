@@ -149,8 +149,9 @@ TEST_F(RecordPage, EmptyRangeIsKnownByItsCodeNotItsText) {
     // A language that names the empty range and leaves "Every day" without a text.
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("language.txt"));
-    ASSERT_TRUE(ReplaceUtf16File(path, QStringLiteral("[TEXT]\nDLGSETUPRECORD_COMBO_RANGE_0=(none)\n"
-                                                      "DLGSETUPRECORD_COMBO_RANGE_1=\n")));
+    ASSERT_EQ(ReplaceUtf16File(path, QStringLiteral("[TEXT]\nDLGSETUPRECORD_COMBO_RANGE_0=(none)\n"
+                                                    "DLGSETUPRECORD_COMBO_RANGE_1=\n")),
+              0);
     theApp.m_iniLanguage.SetPath(path);
     ApplyLanguage();
     Load(0, {kWeekdays, kWeekdays});

@@ -388,7 +388,7 @@ TEST_F(UserPageFixture, DeleteUser) {
 TEST_F(UserPageFixture, DeleteQuestionWithOtherConversionsFallsBackToTheEnglishText) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("language.txt"));
-    ASSERT_TRUE(ReplaceUtf16File(path, QStringLiteral("[TEXT]\nDLGSETUPUSER_MSG_DEL_USER=Remove %d %s?\n")));
+    ASSERT_EQ(ReplaceUtf16File(path, QStringLiteral("[TEXT]\nDLGSETUPUSER_MSG_DEL_USER=Remove %d %s?\n")), 0);
     theApp.m_iniLanguage.SetPath(path);
     Load(3);
     host.answer = IDCANCEL;
