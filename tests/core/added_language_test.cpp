@@ -85,7 +85,7 @@ TEST(AddedLanguageTexts, TheTextShownFollowsTheLanguageInUse) {
             std::strcmp(c.language, "own") == 0
                 ? QString::fromUtf8(BuiltinLanguageText(1)) + QStringLiteral("SYSTEM_MSG_TEXT_EMPTY=Leer\n")
                 : QString::fromUtf8(BuiltinLanguageText(c.language[0] - '0'));
-        ASSERT_TRUE(ReplaceUtf16File(path, text));
+        ASSERT_EQ(ReplaceUtf16File(path, text), 0);
         theApp.m_iniLanguage.SetPath(path);
         EXPECT_EQ(GetLanguageText(QStringLiteral("SYSTEM_MSG_TEXT_EMPTY"), english), c.shown) << c.language;
         // A key of the built-in files is read from the file as before.
