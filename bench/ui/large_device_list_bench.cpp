@@ -63,8 +63,8 @@ Lateness Measure(const std::function<void()>& act, const std::function<bool()>& 
 
 struct SessionCounts {
     int listed = 0;
-    int started = 0;  // with a command thread
-    int waiting = 0;  // not started and due for a start now (not held back by a shortage)
+    int started = 0;  // running, or ran and waits for its next turn
+    int waiting = 0;  // never started yet
 };
 
 SessionCounts CountSessions() {
@@ -72,9 +72,9 @@ SessionCounts CountSessions() {
     std::lock_guard<std::mutex> guard(g_deviceListLock);
     for (DVRDevice* d = g_deviceList; d != nullptr; d = d->next) {
         ++counts.listed;
-        if (d->reservedDescriptors.load() > 0)
+        if (d->reservedDescriptors.load() > 0 || d->generation.load() > 0)
             ++counts.started;
-        else if (d->restartNotBefore.load() == 0)
+        else
             ++counts.waiting;
     }
     return counts;
@@ -128,7 +128,7 @@ void LargeDeviceList(benchmark::State& state) {
     }
     Pump(500);
 
-    // Done when every session listed has started or waits for descriptors (held back by the reserve).
+    // Done when every session listed has had its first turn.
     auto settled = [] {
         SessionCounts counts = CountSessions();
         return counts.listed == kDvrs && counts.waiting == 0;
