@@ -5,10 +5,7 @@
 // reply, as DVRs on a slow WAN do. The reference run starts the same number of sessions on the UI thread
 // itself, one after another, as a load did before the sessions were started by the supervisor.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +22,7 @@
 #include "bench/ui/offscreen_window_bench.h"
 #include "dvr/dvr_session.h"
 #include "platform/audio/sound_buffer.h"
+#include "tests/loopback_socket.h"
 #include "tests/ui/main_window_home.h"
 #include "ui/main_window.h"
 
@@ -80,27 +78,11 @@ SessionCounts CountSessions() {
     return counts;
 }
 
-// A loopback listener that never accepts: connects complete into its backlog and nothing answers.
-int SilentListener(uint16_t* port) {
-    int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(sock, kDvrs) != 0 || getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (sock >= 0)
-            close(sock);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return sock;
-}
-
 void LargeDeviceList(benchmark::State& state) {
     SetSoundBackend(SOUND_BACKEND_NULL);
     uint16_t port = 0;
-    const int listener = SilentListener(&port);
+    // A loopback listener that never accepts: connects complete into its backlog and nothing answers.
+    const int listener = LoopbackTcpSocket(kDvrs, &port);
     if (listener < 0) {
         state.SkipWithError("no loopback port");
         return;

@@ -31,11 +31,9 @@ struct SameDvrPorts {
 };
 
 struct SameDvrFigures {
-    long leastFree = -1;
-    int samples = 0;
     int online = 0;
     int listed = 0;
-    long reservedAtEnd = -1;
+    EndFigures end;
 };
 
 // Loads the tree under the limit and samples the free descriptors while the sessions start, come online
@@ -66,12 +64,7 @@ SameDvrFigures RunSameDvrs(const SameDvrPorts& ports) {
             figures.online += (device->flags.load() & kOnline) == kOnline ? 1 : 0;
         }
     }
-    StopSupervisorThread();
-    FreeDeviceList();
-    ClearDeviceTree(&tree);
-    figures.leastFree = free.least;
-    figures.samples = free.count;
-    figures.reservedAtEnd = ReservedDescriptors();
+    figures.end = StopSessions(&tree, free);
     return figures;
 }
 
@@ -89,16 +82,16 @@ TEST(DescriptorReserve, SessionsOfALargeListNeverTakeTheReserve) {
     const bool reported = child.Wait(&figures, kSampleMs + 30000);
     ASSERT_TRUE(started);
     ASSERT_TRUE(reported) << "the child did not report";
-    ASSERT_GT(figures.samples, 0) << "the child could not set up its sessions";
+    ASSERT_GT(figures.end.samples, 0) << "the child could not set up its sessions";
     EXPECT_EQ(figures.listed, kSameDvrs);
-    EXPECT_GE(figures.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.samples << " samples";
+    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.end.samples << " samples";
     // The sessions that fit came online; the others waited for descriptors.
     EXPECT_GE(figures.online, 10);
     EXPECT_LT(figures.online, kSameDvrs);
     // Every reservation went back with its session.
-    EXPECT_EQ(figures.reservedAtEnd, 0);
+    EXPECT_EQ(figures.end.reservedAtEnd, 0);
     std::printf("limit %d, %d DVRs: %d online, least free %ld of %d samples\n", static_cast<int>(kSmallLimit),
-                kSameDvrs, figures.online, figures.leastFree, figures.samples);
+                kSameDvrs, figures.online, figures.end.leastFree, figures.end.samples);
 }
 
 }  // namespace

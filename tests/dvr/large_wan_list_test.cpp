@@ -29,6 +29,7 @@
 #include "platform/system/descriptor_account.h"
 #include "tests/dvr/memory_tree_view.h"
 #include "tests/dvr/session_child.h"
+#include "tests/loopback_socket.h"
 #include "tools/wansim/wan_server.h"
 
 namespace {
@@ -55,9 +56,7 @@ struct WanFigures {
     int listed = 0;
     int onlineMs[kLiveCount] = {};  // from the load; -1: not within the deadline
     int hadTurn = 0;                // sessions that ran at least once
-    long leastFree = -1;
-    int samples = 0;
-    long reservedAtEnd = -1;
+    EndFigures end;
 };
 
 bool IsLive(int position) {
@@ -131,32 +130,8 @@ WanFigures RunWanList(const WanPorts& ports) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    StopSupervisorThread();
-    FreeDeviceList();
-    ClearDeviceTree(&tree);
-    figures.leastFree = free.least;
-    figures.samples = free.count;
-    figures.reservedAtEnd = ReservedDescriptors();
+    figures.end = StopSessions(&tree, free);
     return figures;
-}
-
-// A loopback TCP socket bound to a free port of 127.0.0.1; listening with the given backlog unless it is
-// negative.
-int LoopbackSocket(int backlog, uint16_t* port) {
-    int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        (backlog >= 0 && listen(sock, backlog) != 0) ||
-        getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (sock >= 0)
-            close(sock);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return sock;
 }
 
 // The dead DVRs, each at its own host and port (the list keeps one DVR per host and port). Refusing: the
@@ -170,7 +145,7 @@ public:
             close(sock);
     }
     bool Refusing(int position, WanDevice* device) {
-        if (m_closedPort == 0 && !Keep(LoopbackSocket(-1, &m_closedPort)))
+        if (m_closedPort == 0 && !Keep(LoopbackTcpSocket(-1, &m_closedPort)))
             return false;
         device->host = QStringLiteral("127.1.%1.%2").arg(position >> 8).arg(position & 0xFF);
         device->port = m_closedPort;
@@ -178,7 +153,7 @@ public:
     }
     bool NeverAnswering(WanDevice* device) {
         uint16_t port = 0;
-        if (!Keep(LoopbackSocket(0, &port)))
+        if (!Keep(LoopbackTcpSocket(0, &port)))
             return false;
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -244,19 +219,19 @@ TEST(DescriptorReserve, EveryDvrOfALargeWanListGetsItsTurn) {
     ASSERT_TRUE(started);
     ASSERT_TRUE(reported) << "the child did not report";
     ASSERT_EQ(figures.listed, kWanDvrs) << "the WAN list did not arrive whole";
-    ASSERT_GT(figures.samples, 0);
+    ASSERT_GT(figures.end.samples, 0);
     for (int i = 0; i < kLiveCount; ++i) {
         EXPECT_GE(figures.onlineMs[i], 0) << "the live DVR at position " << kLivePositions[i] + 1
                                           << " was not online within " << kConnectDeadlineMs << " ms";
     }
     EXPECT_EQ(figures.hadTurn, kWanDvrs);
-    EXPECT_GE(figures.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.samples << " samples";
-    EXPECT_EQ(figures.reservedAtEnd, 0);
+    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.end.samples << " samples";
+    EXPECT_EQ(figures.end.reservedAtEnd, 0);
     std::printf("limit %d, %d DVRs: live online after", static_cast<int>(kWanLimit), kWanDvrs);
     for (int i = 0; i < kLiveCount; ++i)
         std::printf(" %d ms (#%d)", figures.onlineMs[i], kLivePositions[i] + 1);
-    std::printf("; %d ran; least free %ld of %d samples\n", figures.hadTurn, figures.leastFree,
-                figures.samples);
+    std::printf("; %d ran; least free %ld of %d samples\n", figures.hadTurn, figures.end.leastFree,
+                figures.end.samples);
 }
 
 }  // namespace

@@ -14,10 +14,13 @@
 #include <chrono>
 #include <csignal>
 
+#include "dvr/device_tree.h"
 #include "dvr/dvr_session.h"
 #include "dvr/session_hooks.h"
+#include "platform/system/descriptor_account.h"
 #include "platform/system/descriptor_limit.h"
 #include "platform/system/window_post.h"
+#include "tests/dvr/memory_tree_view.h"
 #include "tools/dvrsim/dvr_sim.h"
 
 namespace session_child {
@@ -120,6 +123,25 @@ struct FreeSamples {
         ++count;
     }
 };
+
+// What a child finds at its end.
+struct EndFigures {
+    long leastFree = -1;     // the least of the free descriptors sampled
+    int samples = 0;         // how many samples
+    long reservedAtEnd = -1;  // descriptors still reserved once every session is freed
+};
+
+// Stops the supervisor and every session and clears the tree.
+inline EndFigures StopSessions(MemoryTreeView* tree, const FreeSamples& free) {
+    StopSupervisorThread();
+    FreeDeviceList();
+    ClearDeviceTree(tree);
+    EndFigures end;
+    end.leastFree = free.least;
+    end.samples = free.count;
+    end.reservedAtEnd = ReservedDescriptors();
+    return end;
+}
 
 inline dvrsim::SimConfig LiveDvrConfig() {
     dvrsim::SimConfig config;
