@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -45,6 +46,17 @@ std::condition_variable g_restartDone;
 int g_restartsInFlight = 0;
 // The last round left sessions to restart for the next one (the supervisor then does not sleep).
 std::atomic<bool> g_restartsLeft{false};
+
+// Runs whose command thread has not begun its first round yet: new threads still waiting for a processor.
+// The supervisor starts no more while StartingRunsMax() of them wait, so that a list of thousands never
+// floods the processors with new threads that the UI thread would then wait behind; each such thread wakes
+// the supervisor as it begins, so the starts go at the pace the processors take them.
+std::atomic<int> g_runsStarting{0};
+
+int StartingRunsMax() {
+    static const int most = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    return most;
+}
 
 // The real clock, not MonotonicMs: an injected clock must not stretch a slice.
 int64_t SteadyMs() {
@@ -252,12 +264,19 @@ int StartDeviceSession(DVRDevice* device) {
         ReportShortage("DVR session could not be started", EMFILE);
         return -1;
     }
+    g_runsStarting.fetch_add(1);
     if (StartSessionThread(&device->commandThread, CommandThreadProc, device) == 0)
         return 0;
     const int error = errno;
+    g_runsStarting.fetch_sub(1);
     ReleaseRunDescriptors(device);
     DelayRestartAfterShortage(device, "DVR session could not be started", error);
     return -1;
+}
+
+void NoteCommandThreadBegun() {
+    if (g_runsStarting.fetch_sub(1) == StartingRunsMax())
+        WakeSupervisor();
 }
 
 int StartSessionThread(WorkerThreadRef* thread, WorkerRoutine routine, DVRDevice* device) {
@@ -394,16 +413,24 @@ void EndRunForNextTurn(DVRDevice* device) {
 }
 
 // Starts the waiting sessions, those that waited longest first (new sessions in the list's order), until
-// the slice ends (true: some are left for the next round) or a start fails. After a failed start the
-// others keep their places; the sessions left waiting for descriptors are counted for the running runs.
+// the slice ends (true: some are left for the next round), the runs starting already are as many as the
+// processors take at once (the first of them to begin wakes the supervisor) or a start fails. After a
+// failed start the others keep their places; the sessions left waiting for descriptors are counted for the
+// running runs.
 bool StartWaitingSessions(std::vector<DVRDevice*>* waiting, int64_t sliceEnd) {
-    std::stable_sort(waiting->begin(), waiting->end(), [](const DVRDevice* a, const DVRDevice* b) {
+    auto earlier = [](const DVRDevice* a, const DVRDevice* b) {
         return a->turnTicket.load() < b->turnTicket.load();
-    });
+    };
+    if (!std::is_sorted(waiting->begin(), waiting->end(), earlier))
+        std::stable_sort(waiting->begin(), waiting->end(), earlier);
     size_t started = 0;
     for (DVRDevice* device : *waiting) {
         if (started > 0 && SteadyMs() >= sliceEnd)
             break;
+        if (g_runsStarting.load() >= StartingRunsMax()) {
+            SetSessionsWaitingForTurn(0);
+            return false;
+        }
         if (StartDeviceSession(device) != 0) {
             SetSessionsWaitingForTurn(static_cast<long>(waiting->size() - started));
             return false;

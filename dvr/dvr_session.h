@@ -62,6 +62,9 @@ void PrepareDeviceSession(DVRDevice* device);
 // be reserved (ReserveConnectDescriptors: the session waits for its turn, reported once) or the thread
 // cannot start (the supervisor tries again after SUPERVISOR_WAIT_MS; see DelayRestartAfterShortage).
 [[nodiscard]] int StartDeviceSession(DVRDevice* device);
+// The run's command thread begins its first round (CommandThreadProc, once): the supervisor may start
+// another session.
+void NoteCommandThreadBegun();
 // Starts / stops one thread of a run, noting its queue's descriptor in the descriptor account.
 [[nodiscard]] int StartSessionThread(WorkerThreadRef* thread, WorkerRoutine routine, DVRDevice* device);
 void StopSessionThread(WorkerThreadRef* thread);

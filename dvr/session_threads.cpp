@@ -297,6 +297,7 @@ unsigned CommandThreadProc(void* arg) {
     auto* device = static_cast<DVRDevice*>(arg);
     t_commandDevice = device;
     device->commandQueue.store(GetCurrentThreadId());
+    NoteCommandThreadBegun();
     HWND mainWindow = GetDvrSessionHooks().mainWindow;
     for (;;) {
         if (QuitPosted())

@@ -2,8 +2,9 @@
 // tick measures how late the UI thread runs from the load until the sessions have started (the longest
 // stall and the 99th percentile of the lateness), and again while a reload replaces them. The DVRs all
 // listen on one loopback port that never accepts, so every session connects and waits for its hello
-// reply, as DVRs on a slow WAN do. The reference run starts the same number of sessions on the UI thread
-// itself, one after another, as a load did before the sessions were started by the supervisor.
+// reply, as DVRs on a slow WAN do. Two references: the same tick with the window idle (what the machine's
+// own load makes of it), and the same number of sessions started on the UI thread itself, one after
+// another, as a load did before the sessions were started by the supervisor.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ constexpr int kDvrs = 4096;
 constexpr int kTickMs = 5;
 // How long the start of the sessions is watched at most (it ends sooner once no session is waiting).
 constexpr int kStartWatchMs = 20000;
+// How long the idle window is watched for the reference.
+constexpr int kIdleWatchMs = 5000;
 
 struct Lateness {
     double maxMs = 0;
@@ -116,6 +119,8 @@ void LargeDeviceList(benchmark::State& state) {
         return counts.listed == kDvrs && counts.waiting == 0;
     };
     for (auto _ : state) {
+        // The reference for the machine's own load: the same tick with the window idle.
+        Lateness idle = Measure([] {}, [] { return false; }, kIdleWatchMs);
         double loadCallMs = 0;
         Lateness load = Measure(
             [&] {
@@ -128,6 +133,8 @@ void LargeDeviceList(benchmark::State& state) {
         SessionCounts counts = CountSessions();
         Pump(1000);
         Lateness reload = Measure([&] { window.LoadDeviceTree(); }, settled, kStartWatchMs);
+        state.counters["idle_stall_max_ms"] = idle.maxMs;
+        state.counters["idle_stall_p99_ms"] = idle.p99Ms;
         state.counters["load_call_ms"] = loadCallMs;
         state.counters["load_stall_max_ms"] = load.maxMs;
         state.counters["load_stall_p99_ms"] = load.p99Ms;

@@ -84,7 +84,8 @@ TEST(DescriptorReserve, SessionsOfALargeListNeverTakeTheReserve) {
     ASSERT_TRUE(reported) << "the child did not report";
     ASSERT_GT(figures.end.samples, 0) << "the child could not set up its sessions";
     EXPECT_EQ(figures.listed, kSameDvrs);
-    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.end.samples << " samples";
+    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE)
+        << "over " << figures.end.samples << " samples";
     // The sessions that fit came online; the others waited for descriptors.
     EXPECT_GE(figures.online, 10);
     EXPECT_LT(figures.online, kSameDvrs);

@@ -225,7 +225,8 @@ TEST(DescriptorReserve, EveryDvrOfALargeWanListGetsItsTurn) {
                                           << " was not online within " << kConnectDeadlineMs << " ms";
     }
     EXPECT_EQ(figures.hadTurn, kWanDvrs);
-    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE) << "over " << figures.end.samples << " samples";
+    EXPECT_GE(figures.end.leastFree, SESSION_DESCRIPTOR_RESERVE)
+        << "over " << figures.end.samples << " samples";
     EXPECT_EQ(figures.end.reservedAtEnd, 0);
     std::printf("limit %d, %d DVRs: live online after", static_cast<int>(kWanLimit), kWanDvrs);
     for (int i = 0; i < kLiveCount; ++i)

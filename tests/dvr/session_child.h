@@ -126,8 +126,8 @@ struct FreeSamples {
 
 // What a child finds at its end.
 struct EndFigures {
-    long leastFree = -1;     // the least of the free descriptors sampled
-    int samples = 0;         // how many samples
+    long leastFree = -1;      // the least of the free descriptors sampled
+    int samples = 0;          // how many samples
     long reservedAtEnd = -1;  // descriptors still reserved once every session is freed
 };
 
