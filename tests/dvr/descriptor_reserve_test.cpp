@@ -69,9 +69,7 @@ SameDvrFigures RunSameDvrs(const SameDvrPorts& ports) {
 }
 
 TEST(DescriptorReserve, SessionsOfALargeListNeverTakeTheReserve) {
-    struct rlimit own;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < kSmallLimit)
+    if (HardLimitBelow(kSmallLimit))
         GTEST_SKIP() << "the hard limit of open files is below " << kSmallLimit;
     SessionChild<SameDvrPorts, SameDvrFigures> child;
     ASSERT_TRUE(child.Fork(RunSameDvrs));

@@ -179,10 +179,8 @@ private:
     uint16_t m_closedPort = 0;
 };
 
-TEST(DescriptorReserve, EveryDvrOfALargeWanListGetsItsTurn) {
-    struct rlimit own;
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
-    if (own.rlim_max != RLIM_INFINITY && own.rlim_max < kWanLimit)
+TEST(SessionTurns, EveryDvrOfALargeWanListGetsItsTurn) {
+    if (HardLimitBelow(kWanLimit))
         GTEST_SKIP() << "the hard limit of open files is below " << kWanLimit;
     SessionChild<WanPorts, WanFigures> child;
     ASSERT_TRUE(child.Fork(RunWanList));

@@ -54,6 +54,12 @@ inline bool ReadAll(int fd, void* data, size_t size, int timeoutMs) {
     return true;
 }
 
+// True when the hard limit of open files is below limit (the child could not lower its own to it).
+inline bool HardLimitBelow(rlim_t limit) {
+    struct rlimit own;
+    return getrlimit(RLIMIT_NOFILE, &own) != 0 || (own.rlim_max != RLIM_INFINITY && own.rlim_max < limit);
+}
+
 // A child process that runs the sessions under a descriptor limit. It is made before any thread of this
 // process (the simulators start after it): it waits for the parent's Ports, runs body with them and
 // sends back its Figures.
