@@ -188,7 +188,9 @@ int ContinueDeviceTreeLoad(int budgetMs) {
     DVRDevice* tail = nullptr;
     bool more = true;
     for (int done = 0; more; ++done) {
-        if (budgetMs >= 0 && done % 32 == 31 && ElapsedMs(start) >= budgetMs)
+        // The clock is read every few records: a record's tree item may cost a good part of a slice on
+        // a loaded machine.
+        if (budgetMs >= 0 && done % 4 == 3 && ElapsedMs(start) >= budgetMs)
             break;
         more = LoadRecord(load, &head, &tail);
     }

@@ -248,4 +248,11 @@ struct DVRDevice : DVRSessionState {
     MallocPtr<uint8_t> playbackBuffer;
     // Descriptors the running run holds reserved in the descriptor account (0 between runs).
     std::atomic<long> reservedDescriptors;
+    // Monotonic milliseconds since which the run waits for its stream descriptors (0: it does not).
+    std::atomic<int64_t> streamsWaitingSince;
+    // The run's turn is over (dvr/session_turns.h): the supervisor stops it and queues it again.
+    std::atomic<bool> turnOver;
+    // Place of a session waiting for a run: 0 for one never started (the list's order), then a higher
+    // ticket at each ended turn, so the sessions that waited longest start first.
+    std::atomic<uint64_t> turnTicket;
 };

@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "dvr/dvr_records.h"
 #include "dvr/reply_notify.h"
 #include "dvr/session_hooks.h"
+#include "dvr/session_turns.h"
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
 #include "platform/system/thread_name.h"
@@ -45,6 +47,17 @@ std::condition_variable g_restartDone;
 int g_restartsInFlight = 0;
 // The last round left sessions to restart for the next one (the supervisor then does not sleep).
 std::atomic<bool> g_restartsLeft{false};
+
+// Runs whose command thread has not begun its first round yet: new threads still waiting for a processor.
+// The supervisor starts no more while StartingRunsMax() of them wait, so that a list of thousands never
+// floods the processors with new threads that the UI thread would then wait behind; each such thread wakes
+// the supervisor as it begins, so the starts go at the pace the processors take them.
+std::atomic<int> g_runsStarting{0};
+
+int StartingRunsMax() {
+    static const int most = static_cast<int>(std::max(2u, std::thread::hardware_concurrency()));
+    return most;
+}
 
 // The real clock, not MonotonicMs: an injected clock must not stretch a slice.
 int64_t SteadyMs() {
@@ -88,13 +101,11 @@ void StopAndDeleteDevices(DVRDevice* head, bool releaseScreens) {
     }
 }
 
-// True when the supervisor must restart the session: a logged-in session that fell silent or lost a
-// connection, or one whose command thread could not be started.
+// True when the supervisor must restart the running session: a logged-in session that fell silent or
+// lost a connection.
 bool NeedsRestart(DVRDevice* device, int64_t now) {
     if (now < device->restartNotBefore.load())
         return false;
-    if (device->commandThread.handle == nullptr)
-        return true;
     uint32_t flags = device->flags.load();
     if ((flags & DEVICE_FLAG_LOGGED_IN) == 0)
         return false;
@@ -248,20 +259,26 @@ int StartDeviceSession(DVRDevice* device) {
         return -1;
     PrepareDeviceSession(device);
     static_cast<DVRSessionState&>(*device) = DVRSessionState{};
+    device->turnOver.store(false);
     // The run's descriptors are reserved before any of them is opened and given back when the run ends.
-    if (device->reservedDescriptors.load() == 0) {
-        if (!ReserveDescriptors(SESSION_DESCRIPTORS, SESSION_DESCRIPTOR_RESERVE)) {
-            DelayRestartAfterShortage(device, "DVR session could not be started", EMFILE);
-            return -1;
-        }
-        device->reservedDescriptors.store(SESSION_DESCRIPTORS);
+    // Short of them, the session waits for its turn: runs that fail end theirs while it waits.
+    if (device->reservedDescriptors.load() == 0 && !ReserveConnectDescriptors(device)) {
+        ReportShortage("DVR session could not be started", EMFILE);
+        return -1;
     }
+    g_runsStarting.fetch_add(1);
     if (StartSessionThread(&device->commandThread, CommandThreadProc, device) == 0)
         return 0;
     const int error = errno;
-    ReleaseDescriptors(device->reservedDescriptors.exchange(0));
+    g_runsStarting.fetch_sub(1);
+    ReleaseRunDescriptors(device);
     DelayRestartAfterShortage(device, "DVR session could not be started", error);
     return -1;
+}
+
+void NoteCommandThreadBegun() {
+    if (g_runsStarting.fetch_sub(1) == StartingRunsMax())
+        WakeSupervisor();
 }
 
 int StartSessionThread(WorkerThreadRef* thread, WorkerRoutine routine, DVRDevice* device) {
@@ -279,6 +296,10 @@ void StopSessionThread(WorkerThreadRef* thread) {
 
 void DelayRestartAfterShortage(DVRDevice* device, const char* what, int error) {
     device->restartNotBefore.store(static_cast<int64_t>(MonotonicMs()) + SUPERVISOR_WAIT_MS);
+    ReportShortage(what, error);
+}
+
+void ReportShortage(const char* what, int error) {
     // Once per text and cause for the whole program: a shortage lasts, and every round would repeat it.
     static std::mutex reportedLock;
     static std::set<std::pair<std::string, int>> reported;
@@ -305,7 +326,8 @@ void StopDeviceSession(DVRDevice* device) {
     ResetSessionState(device);
     device->generation.fetch_add(1);
     // Everything the run opened is closed: its descriptors go back to the account.
-    ReleaseDescriptors(device->reservedDescriptors.exchange(0));
+    ReleaseRunDescriptors(device);
+    device->turnOver.store(false);
 }
 
 namespace {
@@ -382,11 +404,54 @@ void HandleDeviceLost(HWND, DVRDevice* device) {
     static_cast<void>(StartDeviceSession(device));
 }
 
+namespace {
+
+// Stops a run whose turn is over; the session waits for its next turn after those waiting now. Its tree
+// item keeps what it shows: the run never logged in.
+void EndRunForNextTurn(DVRDevice* device) {
+    ClearCurrentDevice(device);
+    StopDeviceSession(device);
+    device->turnTicket.store(NextTurnTicket());
+}
+
+// Starts the waiting sessions, those that waited longest first (new sessions in the list's order), until
+// the slice ends (true: some are left for the next round), the runs starting already are as many as the
+// processors take at once (the first of them to begin wakes the supervisor) or a start fails. After a
+// failed start the others keep their places; the sessions left waiting for descriptors are counted for the
+// running runs.
+bool StartWaitingSessions(std::vector<DVRDevice*>* waiting, int64_t sliceEnd) {
+    auto earlier = [](const DVRDevice* a, const DVRDevice* b) {
+        return a->turnTicket.load() < b->turnTicket.load();
+    };
+    if (!std::is_sorted(waiting->begin(), waiting->end(), earlier))
+        std::stable_sort(waiting->begin(), waiting->end(), earlier);
+    size_t started = 0;
+    for (DVRDevice* device : *waiting) {
+        if (started > 0 && SteadyMs() >= sliceEnd)
+            break;
+        if (g_runsStarting.load() >= StartingRunsMax()) {
+            SetSessionsWaitingForTurn(0);
+            return false;
+        }
+        if (StartDeviceSession(device) != 0) {
+            SetSessionsWaitingForTurn(static_cast<long>(waiting->size() - started));
+            return false;
+        }
+        ++started;
+    }
+    SetSessionsWaitingForTurn(0);
+    return started < waiting->size();
+}
+
+}  // namespace
+
 void SuperviseDevices(HWND mainWindow, int64_t now) {
-    // Sessions to restart are picked under the list lock and restarted outside it, so that neither the UI
-    // thread nor a tree event ever waits for a session's threads to end. They stay on the list (their
-    // tree events still apply); FreeDeviceList waits for the restarts in flight before it stops them.
+    // Sessions to restart or start are picked under the list lock and handled outside it, so that neither
+    // the UI thread nor a tree event ever waits for a session's threads to end. They stay on the list
+    // (their tree events still apply); FreeDeviceList waits for the restarts in flight before it stops
+    // them.
     std::vector<DVRDevice*> lost;
+    std::vector<DVRDevice*> waiting;
     {
         std::lock_guard<std::mutex> guard(g_deviceListLock);
         for (DVRDevice* device = g_deviceList; device != nullptr; device = device->next) {
@@ -398,10 +463,15 @@ void SuperviseDevices(HWND mainWindow, int64_t now) {
                     device->lastKeepAlive.store(now);
                 }
             }
-            if (NeedsRestart(device, now))
+            if (device->commandThread.handle == nullptr) {
+                if (now >= device->restartNotBefore.load())
+                    waiting.push_back(device);
+            } else if (device->turnOver.load() || NeedsRestart(device, now)) {
                 lost.push_back(device);
+            }
         }
-        if (lost.empty()) {
+        if (lost.empty() && waiting.empty()) {
+            SetSessionsWaitingForTurn(0);
             g_restartsLeft.store(false);
             return;
         }
@@ -410,11 +480,20 @@ void SuperviseDevices(HWND mainWindow, int64_t now) {
     }
     // In slices: a list of thousands starts over many rounds, so a reload on the UI thread, which waits
     // for the restarts in flight, never waits for all of them. The rest stay due for the next round.
+    // Runs are stopped before sessions are started, so that their descriptors serve the waiting.
     const int64_t sliceEnd = SteadyMs() + RESTART_SLICE_MS;
     size_t done = 0;
-    while (done < lost.size() && (done == 0 || SteadyMs() < sliceEnd))
-        HandleDeviceLost(mainWindow, lost[done++]);
-    g_restartsLeft.store(done < lost.size());
+    while (done < lost.size() && (done == 0 || SteadyMs() < sliceEnd)) {
+        DVRDevice* device = lost[done++];
+        if (device->turnOver.load())
+            EndRunForNextTurn(device);
+        else
+            HandleDeviceLost(mainWindow, device);
+    }
+    bool left = done < lost.size();
+    if (!left)
+        left = StartWaitingSessions(&waiting, sliceEnd);
+    g_restartsLeft.store(left);
     std::lock_guard<std::mutex> restart(g_restartLock);
     --g_restartsInFlight;
     g_restartDone.notify_all();
@@ -428,7 +507,8 @@ int SupervisorWaitMs() {
         std::lock_guard<std::mutex> guard(g_deviceListLock);
         for (DVRDevice* device = g_deviceList; device != nullptr; device = device->next) {
             uint32_t flags = device->flags.load();
-            if (device->commandThread.handle == nullptr || (flags & DEVICE_FLAG_LINK_ERROR) != 0)
+            if (device->commandThread.handle == nullptr || (flags & DEVICE_FLAG_LINK_ERROR) != 0 ||
+                device->turnOver.load())
                 soon = true;
             if ((flags & DEVICE_FLAG_LOGGED_IN) == 0)
                 continue;

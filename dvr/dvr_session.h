@@ -41,9 +41,13 @@ void AppendDevice(DVRDevice* device);
 // wakes the supervisor once.
 void AppendDevices(DVRDevice* head);
 
-// A run's descriptors once it is online: three connections and the queues of its three threads. They are
-// reserved when the run starts, before any is opened, and given back when it ends.
-constexpr long SESSION_DESCRIPTORS = 6;
+// A run's descriptors once it is online: three connections and the queues of its three threads. A run holds
+// SESSION_CONNECT_DESCRIPTORS of them reserved from its start (the command thread's queue and connection)
+// and the SESSION_STREAM_DESCRIPTORS of its stream threads from before its login request; it gives them
+// back when it ends (dvr/session_turns.h).
+constexpr long SESSION_CONNECT_DESCRIPTORS = 2;
+constexpr long SESSION_STREAM_DESCRIPTORS = 4;
+constexpr long SESSION_DESCRIPTORS = SESSION_CONNECT_DESCRIPTORS + SESSION_STREAM_DESCRIPTORS;
 // What a name lookup of a session may hold at once (host and resolver files, the query socket), reserved
 // while its thread runs.
 constexpr long LOOKUP_DESCRIPTORS = 4;
@@ -54,10 +58,13 @@ constexpr long SESSION_DESCRIPTOR_RESERVE = 64;
 // Gives a new session (value-initialised, so its per-run record is empty) closed connections and no
 // threads; the supervisor starts such a session (StartDeviceSession) as soon as it sees it on the list.
 void PrepareDeviceSession(DVRDevice* device);
-// Starts a run: an empty per-run record, then the command thread. -1 when its SESSION_DESCRIPTORS cannot be
-// reserved with SESSION_DESCRIPTOR_RESERVE left over, or the thread cannot start (the supervisor tries again
-// after SUPERVISOR_WAIT_MS; see DelayRestartAfterShortage).
+// Starts a run: an empty per-run record, then the command thread. -1 when its connect descriptors cannot
+// be reserved (ReserveConnectDescriptors: the session waits for its turn, reported once) or the thread
+// cannot start (the supervisor tries again after SUPERVISOR_WAIT_MS; see DelayRestartAfterShortage).
 [[nodiscard]] int StartDeviceSession(DVRDevice* device);
+// The run's command thread begins its first round (CommandThreadProc, once): the supervisor may start
+// another session.
+void NoteCommandThreadBegun();
 // Starts / stops one thread of a run, noting its queue's descriptor in the descriptor account.
 [[nodiscard]] int StartSessionThread(WorkerThreadRef* thread, WorkerRoutine routine, DVRDevice* device);
 void StopSessionThread(WorkerThreadRef* thread);
@@ -65,6 +72,8 @@ void StopSessionThread(WorkerThreadRef* thread);
 // sooner than SUPERVISOR_WAIT_MS from now, and "what (cause); it is tried again" goes to stderr once per
 // text and cause for the whole program.
 void DelayRestartAfterShortage(DVRDevice* device, const char* what, int error);
+// Writes "what (cause); it is tried again" to stderr once per text and cause for the whole program.
+void ReportShortage(const char* what, int error);
 // Ends the run: stops its threads, closes its connections and frees the per-run record.
 void StopDeviceSession(DVRDevice* device);
 // Makes the channel array of the run in one step under DVRDevice::lock. -1 when the count is negative,
@@ -100,9 +109,10 @@ void StopSupervisorThread();
 // changes its keep-alive interval or joins the list. Between those it sleeps until the next due time.
 void WakeSupervisor();
 
-// One round of the supervisor over g_deviceList at the given monotonic time: keep-alives, and a restart
-// of each session that fell silent, lost a connection or has no command thread (a new one from the device
-// tree load included), for RESTART_SLICE_MS at most.
+// One round of the supervisor over g_deviceList at the given monotonic time: keep-alives; a restart of
+// each logged-in session that fell silent or lost a connection; the stop of each run whose turn is over;
+// then the start of the sessions without a run (a new one from the device tree load included), those
+// that waited longest first, until descriptors or threads run short. For RESTART_SLICE_MS at most.
 void SuperviseDevices(HWND mainWindow, int64_t now);
 // How long the supervisor may sleep after a round: until the earliest keep-alive or silence deadline of
 // a logged-in session, SUPERVISOR_WAIT_MS while a session still waits for its restart or sends a

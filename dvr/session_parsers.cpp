@@ -7,6 +7,8 @@
 #include "dvr/dvr_parsers.h"
 #include "dvr/dvr_protocol.h"
 #include "dvr/dvr_session.h"
+#include "dvr/session_turns.h"
+#include "platform/system/clock.h"
 
 namespace {
 
@@ -15,8 +17,12 @@ namespace {
 void StartStreamThreads(DVRDevice* device) {
     if (!IsCommandThreadOf(device))
         return;
-    bool started = true;
-    if (device->liveThread.handle == nullptr)
+    // Their descriptors were reserved before the login went out; a login reply that came unasked gets
+    // them now or counts as a shortage.
+    bool started = ReserveStreamDescriptors(device, static_cast<int64_t>(MonotonicMs())) == STREAMS_RESERVED;
+    if (!started)
+        errno = EMFILE;
+    if (started && device->liveThread.handle == nullptr)
         started = StartSessionThread(&device->liveThread, LiveStreamThreadProc, device) == 0;
     if (started && device->playbackThread.handle == nullptr)
         started = StartSessionThread(&device->playbackThread, PlaybackStreamThreadProc, device) == 0;

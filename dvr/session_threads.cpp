@@ -19,6 +19,7 @@
 #include "dvr/dvr_session.h"
 #include "dvr/receive_path.h"
 #include "dvr/session_hooks.h"
+#include "dvr/session_turns.h"
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
 #include "platform/system/thread_name.h"
@@ -126,20 +127,21 @@ bool StartLookup(const std::shared_ptr<AddressLookup>& lookup) {
 }
 
 // Gives the device its address: a numeric host at once; a name through a lookup thread whose result a
-// later round takes (a failed lookup is started again on the round after).
-void ResolveDevice(DVRDevice* device) {
+// later round takes (a failed lookup is started again on the round after). False when a lookup ended
+// without an address or could not start.
+bool ResolveDevice(DVRDevice* device) {
     if (device->address != nullptr || device->node == nullptr)
-        return;
+        return true;
     if (device->addressLookup != nullptr) {
         std::lock_guard<std::mutex> guard(device->addressLookup->lock);
         if (!device->addressLookup->done)
-            return;
+            return true;
         device->address.reset(device->addressLookup->result);
         device->addressLookup->result = nullptr;
     }
-    if (device->address != nullptr || device->addressLookup != nullptr) {
+    if (device->addressLookup != nullptr) {
         device->addressLookup.reset();
-        return;
+        return device->address != nullptr;
     }
     QByteArray host;
     char port[16];
@@ -147,13 +149,15 @@ void ResolveDevice(DVRDevice* device) {
     struct addrinfo* result = nullptr;
     if (ResolveNumericTcpAddress(host.constData(), port, &result) == 0) {
         device->address.reset(result);
-        return;
+        return true;
     }
     auto lookup = std::make_shared<AddressLookup>();
     lookup->host = host;
     std::memcpy(lookup->port, port, sizeof port);
-    if (StartLookup(lookup))
-        device->addressLookup = std::move(lookup);
+    if (!StartLookup(lookup))
+        return false;
+    device->addressLookup = std::move(lookup);
+    return true;
 }
 
 // Waits up to timeoutMs for sock to become readable (or only for the stop request when sock is -1).
@@ -183,14 +187,30 @@ SessionStep PendingStep(uint32_t flags) {
     return STEP_NONE;
 }
 
-void SendSessionStep(DVRDevice* device, int64_t now) {
-    if (!StepDue(device->lastRequest.load(), now))
-        return;
-    switch (PendingStep(device->flags.load())) {
+// Sends the session's next step when it is due. False when the run's turn ended instead: a hello or login
+// that went unanswered or was refused is not sent again while another session waits for a turn, and the
+// login does not go out before the stream descriptors its acceptance needs are reserved.
+bool SendSessionStep(DVRDevice* device, int64_t now) {
+    const int64_t last = device->lastRequest.load();
+    if (!StepDue(last, now))
+        return true;
+    const SessionStep step = PendingStep(device->flags.load());
+    if ((step == STEP_HELLO || step == STEP_LOGIN) && last != 0 && EndTurnIfWanted(device))
+        return false;
+    switch (step) {
         case STEP_HELLO:
             SendHello(device);
             break;
         case STEP_LOGIN:
+            switch (ReserveStreamDescriptors(device, now)) {
+                case STREAMS_WAITING:
+                    return true;
+                case STREAMS_GIVEN_UP:
+                    EndTurn(device);
+                    return false;
+                case STREAMS_RESERVED:
+                    break;
+            }
             SendLogin(device, CONN_COMMAND);
             break;
         case STEP_CHANNELS:
@@ -200,14 +220,17 @@ void SendSessionStep(DVRDevice* device, int64_t now) {
             SendGetSystemParams(device);
             break;
         case STEP_NONE:
-            return;
+            return true;
     }
     device->lastRequest.store(now);
+    return true;
 }
 
 // How long the command thread may sleep before the session's next step is due: 0 when it is due now, -1
 // when the session's state calls for no step (a reply, a bind, a wake-up or the stop ends the wait).
 int StepWaitMs(const DVRDevice* device) {
+    if (WaitingForStreamDescriptors(device))
+        return COMMAND_WAIT_MS;
     if (PendingStep(device->flags.load()) == STEP_NONE)
         return -1;
     int64_t last = device->lastRequest.load();
@@ -277,15 +300,20 @@ unsigned CommandThreadProc(void* arg) {
     auto* device = static_cast<DVRDevice*>(arg);
     t_commandDevice = device;
     device->commandQueue.store(GetCurrentThreadId());
+    NoteCommandThreadBegun();
     HWND mainWindow = GetDvrSessionHooks().mainWindow;
     for (;;) {
         if (QuitPosted())
             break;
-        ResolveDevice(device);
+        // A failed attempt ends the run's turn when another session waits for one.
+        if (!ResolveDevice(device) && EndTurnIfWanted(device))
+            break;
         if (device->commandSocket.load() < 0 && device->address != nullptr &&
             (device->flags.load() & DEVICE_FLAG_LINK_ERROR) == 0) {
             int sock = ConnectDevice(device);
             device->flags.fetch_and(~DEVICE_FLAG_HELLO);
+            if (sock < 0 && EndTurnIfWanted(device))
+                break;
             if (sock >= 0) {
                 // Requests are whole messages of one send each: none should wait for the previous ACK.
                 int one = 1;
@@ -302,7 +330,8 @@ unsigned CommandThreadProc(void* arg) {
                 break;
             continue;
         }
-        SendSessionStep(device, static_cast<int64_t>(MonotonicMs()));
+        if (!SendSessionStep(device, static_cast<int64_t>(MonotonicMs())))
+            break;
         // Between steps, and once online, the thread sleeps until a reply comes, its next step is due, or
         // another thread changes the session's state and wakes it (WakeCommandThread).
         int ready = WaitReadable(sock, StepWaitMs(device));
@@ -314,7 +343,7 @@ unsigned CommandThreadProc(void* arg) {
             CloseDeviceSocket(device, &device->commandSocket);
             if ((device->flags.load() & DEVICE_FLAG_LOGGED_IN) != 0)
                 ReportLinkError(device);
-            else if (WaitReadable(-1, COMMAND_WAIT_MS) == -2)
+            else if (EndTurnIfWanted(device) || WaitReadable(-1, COMMAND_WAIT_MS) == -2)
                 break;
         }
     }

@@ -2,13 +2,11 @@
 // tick measures how late the UI thread runs from the load until the sessions have started (the longest
 // stall and the 99th percentile of the lateness), and again while a reload replaces them. The DVRs all
 // listen on one loopback port that never accepts, so every session connects and waits for its hello
-// reply, as DVRs on a slow WAN do. The reference run starts the same number of sessions on the UI thread
-// itself, one after another, as a load did before the sessions were started by the supervisor.
+// reply, as DVRs on a slow WAN do. Two references: the same tick with the window idle (what the machine's
+// own load makes of it), and the same number of sessions started on the UI thread itself, one after
+// another, as a load did before the sessions were started by the supervisor.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +23,7 @@
 #include "bench/ui/offscreen_window_bench.h"
 #include "dvr/dvr_session.h"
 #include "platform/audio/sound_buffer.h"
+#include "tests/loopback_socket.h"
 #include "tests/ui/main_window_home.h"
 #include "ui/main_window.h"
 
@@ -34,6 +33,8 @@ constexpr int kDvrs = 4096;
 constexpr int kTickMs = 5;
 // How long the start of the sessions is watched at most (it ends sooner once no session is waiting).
 constexpr int kStartWatchMs = 20000;
+// How long the idle window is watched for the reference.
+constexpr int kIdleWatchMs = 5000;
 
 struct Lateness {
     double maxMs = 0;
@@ -63,8 +64,8 @@ Lateness Measure(const std::function<void()>& act, const std::function<bool()>& 
 
 struct SessionCounts {
     int listed = 0;
-    int started = 0;  // with a command thread
-    int waiting = 0;  // not started and due for a start now (not held back by a shortage)
+    int started = 0;  // running, or ran and waits for its next turn
+    int waiting = 0;  // never started yet
 };
 
 SessionCounts CountSessions() {
@@ -72,35 +73,19 @@ SessionCounts CountSessions() {
     std::lock_guard<std::mutex> guard(g_deviceListLock);
     for (DVRDevice* d = g_deviceList; d != nullptr; d = d->next) {
         ++counts.listed;
-        if (d->reservedDescriptors.load() > 0)
+        if (d->reservedDescriptors.load() > 0 || d->generation.load() > 0)
             ++counts.started;
-        else if (d->restartNotBefore.load() == 0)
+        else
             ++counts.waiting;
     }
     return counts;
 }
 
-// A loopback listener that never accepts: connects complete into its backlog and nothing answers.
-int SilentListener(uint16_t* port) {
-    int sock = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (sock < 0 || bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(sock, kDvrs) != 0 || getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (sock >= 0)
-            close(sock);
-        return -1;
-    }
-    *port = ntohs(address.sin_port);
-    return sock;
-}
-
 void LargeDeviceList(benchmark::State& state) {
     SetSoundBackend(SOUND_BACKEND_NULL);
     uint16_t port = 0;
-    const int listener = SilentListener(&port);
+    // A loopback listener that never accepts: connects complete into its backlog and nothing answers.
+    const int listener = LoopbackTcpSocket(kDvrs, &port);
     if (listener < 0) {
         state.SkipWithError("no loopback port");
         return;
@@ -128,12 +113,14 @@ void LargeDeviceList(benchmark::State& state) {
     }
     Pump(500);
 
-    // Done when every session listed has started or waits for descriptors (held back by the reserve).
+    // Done when every session listed has had its first turn.
     auto settled = [] {
         SessionCounts counts = CountSessions();
         return counts.listed == kDvrs && counts.waiting == 0;
     };
     for (auto _ : state) {
+        // The reference for the machine's own load: the same tick with the window idle.
+        Lateness idle = Measure([] {}, [] { return false; }, kIdleWatchMs);
         double loadCallMs = 0;
         Lateness load = Measure(
             [&] {
@@ -146,6 +133,8 @@ void LargeDeviceList(benchmark::State& state) {
         SessionCounts counts = CountSessions();
         Pump(1000);
         Lateness reload = Measure([&] { window.LoadDeviceTree(); }, settled, kStartWatchMs);
+        state.counters["idle_stall_max_ms"] = idle.maxMs;
+        state.counters["idle_stall_p99_ms"] = idle.p99Ms;
         state.counters["load_call_ms"] = loadCallMs;
         state.counters["load_stall_max_ms"] = load.maxMs;
         state.counters["load_stall_p99_ms"] = load.p99Ms;

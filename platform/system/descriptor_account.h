@@ -1,9 +1,10 @@
 #pragma once
 
 // The account of descriptors that can wait (a DVR session's sockets and thread queues, a name lookup's
-// files). Such a user reserves its whole need before it opens anything and releases it only after it has
-// closed all of it, so the descriptors left to the rest of the program (windows, recordings, snapshots,
-// the single-instance endpoint) never fall under a reserve, whenever the users open what they reserved.
+// files). Such a user reserves each descriptor before it opens it (its whole need at once, or in steps as
+// its state calls for more) and releases its reservation only after it has closed all of it, so the
+// descriptors left to the rest of the program (windows, recordings, snapshots, the single-instance
+// endpoint) never fall under a reserve, whenever the users open what they reserved.
 //
 // The descriptors the rest of the program holds are counted by reading the descriptor table, at most every
 // DESCRIPTOR_RECOUNT_MS (the table of a process with thousands of sessions is long). The users note each
