@@ -34,6 +34,7 @@
 DVRDevice* g_deviceList = nullptr;
 std::mutex g_deviceListLock;
 std::atomic<DVRDevice*> g_currentDevice{nullptr};
+std::atomic<DVRDevice*> g_playbackDevice{nullptr};
 // The last session of g_deviceList (under g_deviceListLock), so that a list of thousands is built in
 // linear time. Null whenever the list is emptied.
 static DVRDevice* g_deviceTail = nullptr;
@@ -79,6 +80,13 @@ void ClearCurrentDevice(DVRDevice* device) {
     g_currentDevice.compare_exchange_strong(expected, nullptr);
 }
 
+// The session's record is freed: nothing may point at it any more.
+void ForgetDevice(DVRDevice* device) {
+    ClearCurrentDevice(device);
+    DVRDevice* expected = device;
+    g_playbackDevice.compare_exchange_strong(expected, nullptr);
+}
+
 // Detaches the whole list under its lock.
 DVRDevice* TakeDeviceList() {
     std::lock_guard<std::mutex> guard(g_deviceListLock);
@@ -93,7 +101,7 @@ void StopAndDeleteDevices(DVRDevice* head, bool releaseScreens) {
     while (head != nullptr) {
         DVRDevice* device = head;
         head = device->next;
-        ClearCurrentDevice(device);
+        ForgetDevice(device);
         if (releaseScreens && hooks.releaseDeviceScreens != nullptr)
             hooks.releaseDeviceScreens(device);
         StopDeviceSession(device);
@@ -116,6 +124,7 @@ bool NeedsRestart(DVRDevice* device, int64_t now) {
 // Detaches the whole list once the supervisor's restarts in flight have ended.
 DVRDevice* DetachDevices() {
     g_currentDevice.store(nullptr);
+    g_playbackDevice.store(nullptr);
     DVRDevice* head = TakeDeviceList();
     std::unique_lock<std::mutex> guard(g_restartLock);
     g_restartDone.wait(guard, [] { return g_restartsInFlight == 0; });
@@ -196,11 +205,22 @@ void RemoteFileListDeleter::operator()(RemoteFileNode* head) const {
     }
 }
 
+DVRDevice* PlaybackDevice() {
+    DVRDevice* device = g_playbackDevice.load();
+    return device != nullptr ? device : g_currentDevice.load();
+}
+
+bool DeviceReachable(const DVRDevice* device) {
+    return device != nullptr && (device->flags.load() & DEVICE_FLAG_LOGGED_IN) != 0 &&
+           device->commandSocket.load() >= 0;
+}
+
 void InitDeviceList() {
     std::lock_guard<std::mutex> guard(g_deviceListLock);
     g_deviceList = nullptr;
     g_deviceTail = nullptr;
     g_currentDevice.store(nullptr);
+    g_playbackDevice.store(nullptr);
 }
 
 void FreeDeviceList() {

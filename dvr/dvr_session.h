@@ -21,6 +21,14 @@ extern DVRDevice* g_deviceList;
 extern std::mutex g_deviceListLock;
 // The DVR selected in the device tree (null: none).
 extern std::atomic<DVRDevice*> g_currentDevice;
+// The DVR the playback dialog works with: g_currentDevice when the main window opens the dialog. A session
+// restart clears g_currentDevice but not this (the record is restarted in place), so the dialog's requests
+// and the DVR's playback reports go on once the session is back; freeing the sessions clears it.
+extern std::atomic<DVRDevice*> g_playbackDevice;
+// The DVR of the playback requests and reports: g_playbackDevice, else g_currentDevice.
+DVRDevice* PlaybackDevice();
+// Whether the session can carry a request now: logged in with its command connection open.
+bool DeviceReachable(const DVRDevice* device);
 
 void InitDeviceList();
 // Stops and frees every session outside the list lock, after the supervisor's restarts in flight (UI

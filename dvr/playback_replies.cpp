@@ -124,7 +124,8 @@ int ParsePlaybackState(const char* text, int length, DVRDevice* device, HWND) {
             return -1;
     }
     const DvrSessionHooks& hooks = GetDvrSessionHooks();
-    if (device != g_currentDevice.load() || hooks.playbackOpen == nullptr || !hooks.playbackOpen() ||
+    // The DVR the playback dialog works with, also after its session was restarted.
+    if (device != PlaybackDevice() || hooks.playbackOpen == nullptr || !hooks.playbackOpen() ||
         static_cast<uint32_t>(window) >= static_cast<uint32_t>(PLAYBACK_WINDOW_COUNT))
         return -1;
     if (hooks.storePlaybackState != nullptr)

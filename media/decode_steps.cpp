@@ -54,13 +54,15 @@ uint8_t* PictureBuffer::Holding(int width, int height) const {
 }
 
 bool DecodeVideoNode(ScreenSlot& slot, VideoState& state, const FrameNode* node, AVFrame** frame, int* width,
-                     int* height) {
+                     int* height, bool showNow) {
     if (node->header != nullptr && node->header->length > 0)
         TakeVideoHeader(slot, state, node->header);
     if (!state.decoderOpen || node->payload == nullptr)
         return false;
-    if (slot.decoder->Decode(node->payload->data, static_cast<int>(node->payload->length), frame, width,
-                             height) != 0)
+    const auto* data = node->payload->data;
+    const auto length = static_cast<int>(node->payload->length);
+    if ((showNow ? slot.decoder->DecodeNow(data, length, frame, width, height)
+                 : slot.decoder->Decode(data, length, frame, width, height)) != 0)
         return false;
     if (*width != state.header.width || *height != state.header.height) {
         state.header.width = *width;
@@ -83,10 +85,10 @@ bool TakeAudioNode(AudioState& state, const FrameNode* node, AudioPacket* packet
     return true;
 }
 
-void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int height) {
+void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int height, bool everyPicture) {
     int32_t now = static_cast<int32_t>(LastFrameClockNow());
     std::lock_guard<std::mutex> guard(slot.lastFrameLock);
-    if (now == slot.lastFrameTime)
+    if (!everyPicture && now == slot.lastFrameTime)
         return;
     uint32_t bytes = I420Size(width, height);
     if (slot.lastFrameCapacity < bytes) {

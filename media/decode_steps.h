@@ -35,8 +35,10 @@ struct VideoState {
 
 // Takes a node's header block (when it has one) and decodes its payload with the slot's decoder. True
 // when a picture of a usable size came out: *frame, *width and *height describe it (the decoder's).
+// showNow: the payload's picture must come out now, not after the packets that follow (VideoDecoder::
+// DecodeNow).
 bool DecodeVideoNode(ScreenSlot& slot, VideoState& state, const FrameNode* node, AVFrame** frame, int* width,
-                     int* height);
+                     int* height, bool showNow = false);
 
 // What a thread knows of its slot's audio stream: packets before the first header are dropped.
 struct AudioState {
@@ -52,9 +54,10 @@ struct AudioPacket {
 // state.header.
 bool TakeAudioNode(AudioState& state, const FrameNode* node, AudioPacket* packet);
 
-// Refreshes the slot's latest-frame copy once a wall-clock second (under its lastFrameLock). A copy that
-// cannot grow leaves no copy.
-void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int height);
+// Refreshes the slot's latest-frame copy once a wall-clock second, or with every picture when everyPicture
+// is set (under its lastFrameLock). A copy that cannot grow leaves no copy.
+void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int height,
+                      bool everyPicture = false);
 
 // The loop of a slot's thread until WM_QUIT: a turn hands at most one video node to onVideo and one audio
 // node to onAudio (audioQueue may be null: no audio); the thread sleeps only after a turn that found both

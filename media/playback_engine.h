@@ -65,8 +65,15 @@ int PresentPlaybackFrame(int screen, uint8_t* picture, uint32_t bytes, int width
 int PlayPlaybackAudio(int channels, int screen, const uint8_t* data, uint32_t length, uint32_t sampleRate,
                       int bitsPerSample);
 
-// Writes the six state values of a DVR's playback report into the slot, under its lock.
+// Writes the six state values of a DVR's playback report into the slot, under its lock. A report of a
+// paused or stepping playback makes the picture the screen shows its latest-frame copy.
 void StorePlaybackState(int window, const int32_t values[6]);
+// Whether the DVR reports the screen's playback paused or stepping: its picture stays on the screen.
+bool PlaybackHolds(int screen);
+// A seek, stop or open request for the screen's playback is about to go out (UI thread): the pictures
+// queued for the screen are dropped, and its thread flushes the decoder before the next packet, so that
+// nothing from before the request is drawn after it.
+void NotePlaybackRestart(int screen);
 // The session of device ended: each slot that plays one of its recordings (a state other than idle or
 // stopped) is marked stopped, under its lock. Bit w of the result: slot w was marked (the sessions'
 // stopDevicePlayback hook).

@@ -21,7 +21,21 @@
 
 namespace {
 
+constexpr int32_t DVR_CODEC_H263 = 13;
 constexpr int32_t DVR_CODEC_H264 = 17;
+
+// The compression FourCC of a DVR codec: players find the decoder by it. MPEG-4 Part 2 (and whatever
+// else a DVR sends) is stored as "XVID".
+uint32_t CompressionOf(int32_t codecType) {
+    switch (codecType) {
+        case DVR_CODEC_H264:
+            return FOURCC_H264;
+        case DVR_CODEC_H263:
+            return FOURCC_H263;
+        default:
+            return FOURCC_XVID;
+    }
+}
 
 bool ValidSlot(int slot) {
     if (slot < 0 || slot >= GRID_SCREEN_COUNT)
@@ -52,7 +66,7 @@ void BuildVideoFormat(RecordThreadState* state) {
     f.biWidth = state->videoHeader.width;
     f.biHeight = state->videoHeader.height < 0 ? -state->videoHeader.height : state->videoHeader.height;
     f.biPlanes = 1;
-    f.biCompression = state->videoHeader.codecType == DVR_CODEC_H264 ? FOURCC_H264 : FOURCC_XVID;
+    f.biCompression = CompressionOf(state->videoHeader.codecType);
 }
 
 // The audio format of the current header; all zero without a header (files have video only).

@@ -19,6 +19,9 @@ int DecoderCodecId(int dvrCodec) {
 namespace {
 // 16 megapixels: 4096 x 4096, or 4K pictures with room to spare.
 constexpr int64_t kMaxPicturePixels = int64_t(4096) * 4096;
+// After a flush, pictures are dropped until a key picture comes, at most this many (a stream that
+// refreshes its pictures without key pictures shows again after them).
+constexpr int kMaxKeyWait = 100;
 }  // namespace
 
 int VideoDecoder::Open(int codecId) {
@@ -51,6 +54,8 @@ void VideoDecoder::Close() {
     av_frame_free(&frame);
     avcodec_free_context(&context);
     codec = nullptr;
+    hiddenStamp = -1;
+    keyWait = 0;
 }
 
 namespace {
@@ -100,10 +105,11 @@ int VideoDecoder::Decode(const uint8_t* data, int length, AVFrame** out, int* wi
             av_packet_unref(packet);
             return -1;
         }
+        packet->pts = nextStamp++;
         int sent = avcodec_send_packet(context, packet);
         if (sent == AVERROR(EAGAIN)) {
             // A picture is still waiting: take it, then the decoder accepts the packet.
-            received = avcodec_receive_frame(context, frame);
+            received = ReceiveShown();
             sent = avcodec_send_packet(context, packet);
         }
         av_packet_unref(packet);
@@ -111,7 +117,28 @@ int VideoDecoder::Decode(const uint8_t* data, int length, AVFrame** out, int* wi
             return -1;
     }
     if (received != 0)
-        received = avcodec_receive_frame(context, frame);
+        received = ReceiveShown();
+    return GiveOut(received, out, width, height);
+}
+
+int VideoDecoder::ReceiveShown() {
+    for (;;) {
+        int received = avcodec_receive_frame(context, frame);
+        if (received != 0)
+            return received;
+        if (hiddenStamp >= 0 && frame->pts == hiddenStamp) {
+            hiddenStamp = -1;  // shown already, before the decoder was primed with it
+        } else if (keyWait > 0 && frame->key_frame == 0 && frame->pict_type != AV_PICTURE_TYPE_I) {
+            --keyWait;  // made from references the flush dropped
+        } else {
+            keyWait = 0;
+            return 0;
+        }
+        av_frame_unref(frame);
+    }
+}
+
+int VideoDecoder::GiveOut(int received, AVFrame** out, int* width, int* height) {
     int w = (received == 0 ? frame->width : context->width) & ~1;
     int h = (received == 0 ? frame->height : context->height) & ~1;
     if (width != nullptr)
@@ -126,4 +153,32 @@ int VideoDecoder::Decode(const uint8_t* data, int length, AVFrame** out, int* wi
     if (out != nullptr)
         *out = frame;
     return 0;
+}
+
+void VideoDecoder::Flush() {
+    if (context == nullptr)
+        return;
+    avcodec_flush_buffers(context);
+    hiddenStamp = -1;
+    keyWait = kMaxKeyWait;
+}
+
+int VideoDecoder::DecodeNow(const uint8_t* data, int length, AVFrame** out, int* width, int* height) {
+    int result = Decode(data, length, out, width, height);
+    if (result == 0 || context == nullptr || data == nullptr || length <= 0)
+        return result;
+    // The decoder holds the picture until more packets come; the end of the stream lets it out. After
+    // that the decoder takes packets again only once flushed.
+    if (avcodec_send_packet(context, nullptr) < 0)
+        return result;
+    const int received = ReceiveShown();
+    avcodec_flush_buffers(context);
+    hiddenStamp = -1;
+    if (received == 0 && FillPacket(packet, packetBuffers, data, length) == 0) {
+        packet->pts = nextStamp++;
+        if (avcodec_send_packet(context, packet) == 0)
+            hiddenStamp = packet->pts;
+    }
+    av_packet_unref(packet);
+    return GiveOut(received, out, width, height);
 }

@@ -2,6 +2,7 @@
 
 // The thin wrapper over libavcodec with which a screen slot turns the compressed video packets of one
 // channel into planar YUV 4:2:0 pictures: one packet in, at most one picture out. Used by one thread.
+// A playback screen also flushes it at a seek and has a paused seek's single picture shown at once.
 
 #include <cstdint>
 
@@ -32,6 +33,16 @@ public:
     // (dropped). The size is given out in every case.
     int Decode(const uint8_t* data, int length, AVFrame** frame, int* width, int* height);
 
+    // Drops the pictures the decoder holds and what it knows of the packets sent so far. Until a key
+    // picture comes out again no picture is given out: what follows a seek is never drawn on the
+    // references of what came before it.
+    void Flush();
+    // Decode for a packet whose picture must show now (the single picture a paused DVR sends at a seek):
+    // when the decoder keeps the picture back for reordering, it is drained out and given out, and the
+    // decoder is primed again with the same packet, whose picture it then keeps as a reference for the
+    // packets that follow without giving it out a second time. Results as Decode.
+    int DecodeNow(const uint8_t* data, int length, AVFrame** frame, int* width, int* height);
+
     bool IsOpen() const { return context != nullptr; }
 
 private:
@@ -42,4 +53,19 @@ private:
     // The bytes of the packet being sent, in buffers libavcodec can hold a reference to: the decoder keeps
     // the last packet until the next one comes, so two take turns and no packet costs an allocation.
     AVBufferRef* packetBuffers[2] = {};
+    // Each packet sent carries the next number as its time stamp, which libavcodec hands on to its
+    // picture: the primed packet's picture is known by it when it comes out.
+    int64_t nextStamp = 0;
+    int64_t hiddenStamp = -1;
+    // Pictures still to be dropped after a flush until a key picture (bounded, for streams without any).
+    int keyWait = 0;
+
+    // Sends a copy of the packet stamped with the next number; the stamp, or -1 when it was not taken
+    // (*sent: avcodec_send_packet's result).
+    int64_t Send(const uint8_t* data, int length, int* sent);
+    // The next picture that may be given out (the primed one and those before the key picture after a
+    // flush are dropped); avcodec_receive_frame's result.
+    int ReceiveShown();
+    // The frame's size and checks after a receive; Decode's result.
+    int GiveOut(int received, AVFrame** out, int* width, int* height);
 };

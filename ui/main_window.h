@@ -174,6 +174,9 @@ public:
     int m_bInCaptionBand = 0;
     RECT m_rcRestore = {};
     CDialog* m_pDlgPlayback = nullptr;
+    // A playback request could not be sent: the operator is told on the playback dialog (TellIfNotSent).
+    void TellIfNotSent(int sent);
+    bool m_bTellingPlaybackLost = false;
     CDialog* m_pDlgSetup = nullptr;
     CDialog* m_pDlgStatus = nullptr;
     CBitmap m_bmpSkin;

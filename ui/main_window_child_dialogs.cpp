@@ -112,6 +112,8 @@ void CTarvikDlg::OpenPlaybackDialog() {
     if (m_pDlgPlayback == nullptr)
         return;
     PublishChildDialogs(m_pDlgPlayback, m_pDlgSetup);
+    // The DVR the dialog works with until it is opened again, whatever a restart does to the selection.
+    g_playbackDevice.store(g_currentDevice.load());
     m_bPlaybackOpen = 1;
     g_mainWindowState.m_bPlaybackOpen = 1;
     EnableVideoWindow(FALSE);

@@ -16,7 +16,9 @@
 #include "dvr/dvr_session.h"
 #include "dvr/playback_requests.h"
 #include "dvr/wan_client.h"
+#include "media/playback_engine.h"
 #include "media/screen_slot.h"
+#include "ui/dialogs/dlg_playback.h"
 #include "ui/main_window.h"
 #include "ui/slot_channels.h"
 
@@ -119,10 +121,30 @@ void RelaySetupLoad(DVRDevice* device, WPARAM page, LPARAM lParam) {
 
 }  // namespace
 
+void CTarvikDlg::TellIfNotSent(int sent) {
+    // Only while the dialog shows: its requests at hiding and closing need no answer. One notice covers the
+    // requests of one press: those relayed while it is open are not told again.
+    auto* dialog = dynamic_cast<CDlgPlayback*>(m_pDlgPlayback);
+    if (sent >= 0 || dialog == nullptr || !dialog->IsWindowVisible() || m_bTellingPlaybackLost)
+        return;
+    m_bTellingPlaybackLost = true;
+    (void)dialog->ShowMessageBox(
+        GetLanguageText(QStringLiteral("DLGPLAYBACK_MSG_CONNECTION_LOST"),
+                        QStringLiteral("The connection to the DVR was lost and the request was not sent. "
+                                       "Playback works again once the DVR is connected: try again in a "
+                                       "moment. If it does not come back, close playback and check the "
+                                       "DVR and the network.")),
+        MB_OK | MB_ICONWARNING);
+    m_bTellingPlaybackLost = false;
+}
+
 BOOL CTarvikDlg::PreTranslateMessage(MSG* pMsg) {
     const WPARAM wParam = pMsg->wParam;
     const LPARAM lParam = pMsg->lParam;
     DVRDevice* device = g_currentDevice.load();
+    // The playback dialog's requests go to the DVR it works with, also after a restart of its session.
+    DVRDevice* playback = PlaybackDevice();
+    const bool reachable = DeviceReachable(playback);
     switch (pMsg->message) {
         case WM_SETUP_SAVE:
             if (device != nullptr && RelaySetupSave(device, wParam, lParam) != 0 && m_pDlgSetup != nullptr)
@@ -179,33 +201,37 @@ BOOL CTarvikDlg::PreTranslateMessage(MSG* pMsg) {
         }
         case WM_PLAYBACK_SEARCH: {
             std::unique_ptr<PlaybackSearch> search(reinterpret_cast<PlaybackSearch*>(wParam));
-            if (device != nullptr)
-                (void)SendSearchFiles(device, std::move(search));
+            TellIfNotSent(reachable ? SendSearchFiles(playback, std::move(search)) : -1);
             return TRUE;
         }
         case WM_PLAYBACK_OPEN: {
             std::unique_ptr<PlaybackOpen> open(reinterpret_cast<PlaybackOpen*>(wParam));
-            if (device != nullptr)
-                (void)SendPlaybackOpen(device, std::move(open));
+            if (open != nullptr)
+                NotePlaybackRestart(open->window);
+            TellIfNotSent(reachable ? SendPlaybackOpen(playback, std::move(open)) : -1);
             return TRUE;
         }
         case WM_PLAYBACK_CLOSE:
-            if (device != nullptr)
-                (void)SendPlaybackClose(device, static_cast<int>(wParam));
+            TellIfNotSent(reachable ? SendPlaybackClose(playback, static_cast<int>(wParam)) : -1);
             return TRUE;
         case WM_PLAYBACK_QUERY_MONTH:
-            if (device != nullptr)
-                (void)SendGetMonthRecords(device, static_cast<int32_t>(wParam));
+            TellIfNotSent(reachable ? SendGetMonthRecords(playback, static_cast<int32_t>(wParam)) : -1);
             return TRUE;
         case WM_PLAYBACK_CONTROL: {
             std::unique_ptr<PlaybackControl> control(reinterpret_cast<PlaybackControl*>(wParam));
-            if (device != nullptr && control != nullptr)
-                (void)SendPlaybackControl(device, control.get(), static_cast<int>(lParam));
+            if (control == nullptr)
+                return TRUE;
+            // What the screen's decoder holds and what is queued for it comes from before a seek or stop.
+            if (control->command == PLAYBACK_CMD_SEEK || control->command == PLAYBACK_CMD_STOP)
+                NotePlaybackRestart(control->window);
+            TellIfNotSent(reachable ? SendPlaybackControl(playback, control.get(), static_cast<int>(lParam))
+                                    : -1);
             return TRUE;
         }
         case WM_PLAYBACK_QUERY_DAY:
-            if (device != nullptr)
-                (void)SendGetDayRecords(device, static_cast<uint32_t>(wParam), static_cast<int32_t>(lParam));
+            TellIfNotSent(reachable ? SendGetDayRecords(playback, static_cast<uint32_t>(wParam),
+                                                        static_cast<int32_t>(lParam))
+                                    : -1);
             return TRUE;
         case WM_WAN_REQUEST: {
             auto* node = reinterpret_cast<DeviceTreeNode*>(lParam);

@@ -45,4 +45,5 @@ constexpr uint32_t MakeFourCC(char a, char b, char c, char d) {
            static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
 }
 constexpr uint32_t FOURCC_H264 = MakeFourCC('H', '2', '6', '4');
+constexpr uint32_t FOURCC_H263 = MakeFourCC('H', '2', '6', '3');
 constexpr uint32_t FOURCC_XVID = MakeFourCC('X', 'V', 'I', 'D');

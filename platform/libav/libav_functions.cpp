@@ -50,6 +50,9 @@ AVFrame* av_frame_alloc(void) {
 void av_frame_free(AVFrame** frame) {
     CallVoid(Libav().av_frame_free, frame);
 }
+void av_frame_unref(AVFrame* frame) {
+    CallVoid(Libav().av_frame_unref, frame);
+}
 void av_free(void* ptr) {
     CallVoid(Libav().av_free, ptr);
 }
@@ -81,6 +84,9 @@ const AVCodecDescriptor* avcodec_descriptor_get_by_name(const char* name) {
 }
 const AVCodec* avcodec_find_decoder(enum AVCodecID id) {
     return Call(Libav().avcodec_find_decoder, static_cast<const AVCodec*>(nullptr), id);
+}
+void avcodec_flush_buffers(AVCodecContext* avctx) {
+    CallVoid(Libav().avcodec_flush_buffers, avctx);
 }
 void avcodec_free_context(AVCodecContext** avctx) {
     CallVoid(Libav().avcodec_free_context, avctx);

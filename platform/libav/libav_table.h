@@ -20,6 +20,7 @@ extern "C" {
     X(0, av_channel_layout_default)      \
     X(0, av_frame_alloc)                 \
     X(0, av_frame_free)                  \
+    X(0, av_frame_unref)                 \
     X(0, av_free)                        \
     X(0, av_freep)                       \
     X(0, av_log_set_callback)            \
@@ -30,6 +31,7 @@ extern "C" {
     X(1, avcodec_alloc_context3)         \
     X(1, avcodec_descriptor_get_by_name) \
     X(1, avcodec_find_decoder)           \
+    X(1, avcodec_flush_buffers)          \
     X(1, avcodec_free_context)           \
     X(1, avcodec_open2)                  \
     X(1, avcodec_receive_frame)          \

@@ -33,8 +33,8 @@ int MakeVistalFolders(const QString& root, VistalFolders* folders) {
     return 0;
 }
 
-std::unique_ptr<dvrsim::DvrSim> StartVistalSim(const char* firstChannel, int32_t recordingDay,
-                                               uint16_t port) {
+std::unique_ptr<dvrsim::DvrSim> StartVistalSim(const char* firstChannel, int32_t recordingDay, uint16_t port,
+                                               int bFrames) {
     dvrsim::SimConfig config;
     config.port = port;
     config.users.push_back(dvrsim::SimUser{"admin", "admin", 0x3F});
@@ -42,6 +42,7 @@ std::unique_ptr<dvrsim::DvrSim> StartVistalSim(const char* firstChannel, int32_t
         config.channels.push_back(dvrsim::SimChannel{std::string(firstChannel) + std::to_string(i + 1),
                                                      dvrsim::kCodecMpeg4, 352, 288});
     config.framesPerSecond = 10;
+    config.bFrames = bFrames;
     if (recordingDay != 0)
         config.recordingDays.push_back(recordingDay);
     auto sim = std::make_unique<dvrsim::DvrSim>(config);

@@ -34,9 +34,10 @@ struct VistalFolders {
 
 // A simulated DVR with the user admin/admin and four MPEG-4 channels named firstChannel + "1" .. "4" at
 // 10 pictures a second; with recordingDay (a local midnight) its recordings of that day; on port (0: any
-// free port). Null when it cannot listen.
+// free port); bFrames: its recordings played back with that many B-pictures (dvrsim --b-frames). Null when
+// it cannot listen.
 std::unique_ptr<dvrsim::DvrSim> StartVistalSim(const char* firstChannel, int32_t recordingDay = 0,
-                                               uint16_t port = 0);
+                                               uint16_t port = 0, int bFrames = 0);
 
 // The plan of a program folder with one DVR (user admin/admin at 127.0.0.1:port), automatic login as
 // admin, four screens and the DVR's first channel on the first screen.

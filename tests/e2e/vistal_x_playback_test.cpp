@@ -214,10 +214,13 @@ protected:
         ASSERT_EQ(MakeVistalFolders(root.path(), &folders), 0);
         ASSERT_EQ(xvfb.Start(kScreenWidth, kScreenHeight), 0);
         ASSERT_EQ(x.Open(xvfb.Display()), 0);
-        sim = StartVistalSim("North ", TodayMidnight());
+        sim = StartVistalSim("North ", TodayMidnight(), 0, BFrames());
         ASSERT_NE(sim, nullptr);
         ASSERT_EQ(PrepareProgramFolder(folders.home, OneDvrPlan("North", sim->Port())), 0);
     }
+
+    // B-pictures in the simulator's recordings.
+    virtual int BFrames() const { return 0; }
 
     void TearDown() override {
         if (vistal != nullptr && vistal->state() != QProcess::NotRunning) {
@@ -619,6 +622,190 @@ TEST_F(PlaybackOnX, SearchesPlaysStepsSpeedsSeeksSnapsAndCloses) {
     ASSERT_FALSE(months.empty());
     ASSERT_GE(months[0].size(), 2u);
     EXPECT_EQ(std::stoi(months[0][1]), TodayMidnight());
+}
+
+// The recordings with B-pictures (one closed group a second, in decode order).
+class PlaybackBFramesOnX : public PlaybackOnX {
+protected:
+    int BFrames() const override { return 2; }
+
+    // Vistal started, North selected and the playback dialog open; its rectangle.
+    QRect OpenDialog(unsigned long* mainWindow, pid_t* pid) {
+        const QRect screenRect(0, 0, kScreenWidth, kScreenHeight);
+        vistal = StartVistal(folders, xvfb.Display());
+        *pid = static_cast<pid_t>(vistal->processId());
+        *mainWindow = WaitForVistalWindow(x, vistal.get(), 30000);
+        EXPECT_TRUE(harness::WaitUntil(
+            [&] { return x.WindowRect(*mainWindow = x.FindWindowOfProcess(*pid)) == screenRect; }, 15000));
+        EXPECT_TRUE(sim->WaitForRequests(DVR_REQ_LOGIN, 1, 20000));
+        EXPECT_TRUE(sim->WaitForRequests(DVR_REQ_OPEN_STREAM, 1, 20000));
+        const auto main = MainControlPlacements(kScreenWidth, kScreenHeight, kScreenWidth, true);
+        const QRect tree = PlacedControl(main, screenRect, 1005);
+        EXPECT_TRUE(x.ClickForKeys(tree.topLeft() + QPoint(50, 10), tree));
+        const std::vector<unsigned long> before = x.WindowsOfProcess(*pid);
+        x.Click(PlacedControl(main, screenRect, kMainPlaybackButton).center());
+        unsigned long dialog = 0;
+        harness::WaitUntil(
+            [&] {
+                for (unsigned long w : x.WindowsOfProcess(*pid)) {
+                    if (std::find(before.begin(), before.end(), w) == before.end() &&
+                        x.WindowRect(w) == screenRect)
+                        dialog = w;
+                }
+                return dialog != 0;
+            },
+            10000);
+        return dialog != 0 ? x.WindowRect(dialog) : QRect();
+    }
+};
+
+// The newest snapshot under folder other than those in seen, or an empty text.
+QString NewSnapshot(const QString& folder, const QStringList& seen) {
+    for (const QString& file : FilesUnder(folder, "*.jpg")) {
+        if (!seen.contains(file))
+            return file;
+    }
+    return QString();
+}
+
+// How far a snapshot is from the screen that shows it: the mean difference of grey per pixel, the snapshot
+// scaled to the screen's picture (less the margin PlaybackScreen keeps).
+double SnapshotDistance(const QImage& shot, const QImage& screen) {
+    const QImage scaled =
+        shot.scaled(screen.width() + 6, screen.height() + 6).copy(3, 3, screen.width(), screen.height());
+    double sum = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x)
+            sum += std::abs(qGray(scaled.pixel(x, y)) - qGray(screen.pixel(x, y)));
+    }
+    return sum / (static_cast<double>(screen.width()) * screen.height());
+}
+
+// Pause holds the picture however long; a snapshot while paused and after steps is the picture on the
+// screen; a seek while paused shows the picture sought at once, though the decoder holds pictures back for
+// B-pictures; and after the playback connection is lost, Play reaches the DVR again or the operator is
+// told.
+TEST_F(PlaybackBFramesOnX, PauseHoldsSnapshotsAreTheScreenPausedSeeksLandAndALostLinkIsTold) {
+    unsigned long mainWindow = 0;
+    pid_t pid = 0;
+    const QRect d = OpenDialog(&mainWindow, &pid);
+    ASSERT_FALSE(d.isEmpty()) << "no playback dialog";
+    const auto placements = PlaybackControlPlacements(d.width(), d.height());
+    auto control = [&](UINT id) { return PlacedControl(placements, d, id); };
+    const QPoint away = d.topLeft() + QPoint(12, d.height() / 2);
+    x.MoveMouse(away.x(), away.y());
+    ASSERT_TRUE(sim->WaitForRequests(DVR_REQ_GET_MONTH_RECORDS, 1, 10000));
+    const QRect transport = control(IDC_PB_PLAY), slider = control(IDC_PB_POSITION),
+                channelList = control(IDC_PB_CHANNEL_LIST);
+    EXPECT_TRUE(x.WaitForStill(d));
+    const QImage playPicture = x.Grab(transport);
+
+    // Channel North 2 of today on screen 0.
+    std::vector<std::pair<int, int>> lines;
+    ASSERT_TRUE(
+        harness::WaitUntil([&] { return (lines = TextLines(x.Grab(channelList))).size() >= 3; }, 10000));
+    DoubleClick(QPoint(channelList.x() + 40, channelList.y() + (lines[2].first + lines[2].second) / 2));
+    x.MoveMouse(away.x(), away.y());
+    ASSERT_TRUE(sim->WaitForRequests(DVR_REQ_PLAYBACK_OPEN, 1, 10000));
+    const QRect screen0 = PlaybackScreen(d, 0);
+    const int64_t firstFile = int64_t{TodayMidnight()} + 8 * 3600;
+    ASSERT_TRUE(harness::WaitUntil([&] { return RecordedSecond(x, screen0) >= firstFile; }, 10000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) != playPicture; }, 10000));
+
+    // Pause: the picture holds for 8 s (the idle picture would replace it after 3).
+    ClickAway(transport.center(), away);
+    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) == playPicture; }, 5000));
+    QImage paused;
+    x.WaitForStill(screen0, 300, 3000, &paused);
+    const Clock::time_point holdFrom = Clock::now();
+    bool held = true;
+    while (held && Clock::now() - holdFrom < std::chrono::seconds(8)) {
+        Sleep(250);
+        held = x.Grab(screen0) == paused;
+    }
+    EXPECT_TRUE(held) << "the paused picture was replaced";
+
+    // A snapshot is the picture on the screen.
+    QStringList seen;
+    auto snapshotMatches = [&](const char* when) {
+        // The picture shown once it holds (a step's picture may still be on its way).
+        x.WaitForStill(screen0, 500, 5000);
+        ClickAway(control(IDC_PB_SNAPSHOT).center(), away);
+        QString jpeg;
+        EXPECT_TRUE(
+            harness::WaitUntil([&] { return !(jpeg = NewSnapshot(folders.drive, seen)).isEmpty(); }, 10000))
+            << when;
+        const QImage shown = x.Grab(screen0);
+        // The notice comes once the file is written whole.
+        EXPECT_TRUE(AnswerWithEnter(x, pid, mainWindow, QSize(kScreenWidth, kScreenHeight))) << when;
+        QImage shot;
+        EXPECT_TRUE(shot.load(jpeg, "JPEG")) << when;
+        seen << jpeg;
+        if (shot.isNull())
+            return;
+        const double distance = SnapshotDistance(shot, shown);
+        std::printf("snapshot %s: mean grey difference %.2f\n", when, distance);
+        EXPECT_LT(distance, 12.0) << when << ": the snapshot is not the picture shown";
+        if (distance >= 12.0) {
+            shot.save(PicturePath(QStringLiteral("x_playback_snapshot_%1.png").arg(seen.size())));
+            shown.save(PicturePath(QStringLiteral("x_playback_snapshot_screen_%1.png").arg(seen.size())));
+        }
+    };
+    snapshotMatches("after Pause");
+    // Snapshots named by the second: the next one is taken in another second.
+    Sleep(1100);
+
+    // Three steps, each a new picture; then the snapshot again.
+    for (int step = 0; step < 3; ++step) {
+        const QImage before = x.Grab(screen0);
+        ClickAway(control(IDC_PB_STEP).center(), away);
+        EXPECT_TRUE(harness::WaitUntil([&] { return x.Grab(screen0) != before; }, 5000)) << "step " << step;
+        x.WaitForStill(screen0, 300, 3000);
+    }
+    snapshotMatches("after 3 steps");
+
+    // Seek while paused, into the middle of the recording (about 08:15 of the day, which the slider spans):
+    // the screen shows the picture of the time sought.
+    const size_t seeksBefore = Controls(sim.get(), 0).size();
+    x.Click(QPoint(slider.x() + slider.width() * 33 / 96, slider.center().y()), 100);
+    x.MoveMouse(away.x(), away.y());
+    int64_t target = -1;
+    ASSERT_TRUE(harness::WaitUntil(
+        [&] {
+            const auto c = Controls(sim.get(), 0);
+            if (c.size() > seeksBefore && c.back().first == kSeek)
+                target = c.back().second;
+            return target > 0;
+        },
+        5000));
+    EXPECT_GT(target, firstFile + 60);
+    EXPECT_LT(target, firstFile + 1800);
+    int64_t shown = -1;
+    EXPECT_TRUE(harness::WaitUntil([&] { return (shown = RecordedSecond(x, screen0)) == target; }, 5000))
+        << "shown " << shown << ", sought " << target;
+
+    // Playing again, the DVR closes the playback connection: the session starts over; Play then reaches
+    // the DVR (an open) or the operator is told.
+    ClickAway(transport.center(), away);
+    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) != playPicture; }, 5000));
+    const int logins = sim->CountRequests(DVR_REQ_LOGIN);
+    sim->DropConnections(dvrsim::SIM_PLAYBACK);
+    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) == playPicture; }, 10000))
+        << "the lost playback does not show stopped";
+    EXPECT_TRUE(harness::WaitUntil([&] { return sim->CountRequests(DVR_REQ_LOGIN) > logins; }, 15000));
+    const int opens = sim->CountRequests(DVR_REQ_PLAYBACK_OPEN);
+    ClickAway(transport.center(), away);
+    bool reached =
+        harness::WaitUntil([&] { return sim->CountRequests(DVR_REQ_PLAYBACK_OPEN) > opens; }, 5000);
+    bool told = !reached && AnswerWithEnter(x, pid, mainWindow, QSize(kScreenWidth, kScreenHeight));
+    std::printf("Play after the lost connection: %s\n", reached ? "reached the DVR"
+                                                        : told  ? "told"
+                                                                : "dropped");
+    EXPECT_TRUE(reached || told) << "Play after the lost connection was dropped in silence";
+    if (reached) {
+        EXPECT_TRUE(harness::WaitUntil([&] { return RecordedSecond(x, screen0) >= firstFile; }, 10000));
+    }
+    EXPECT_EQ(vistal->state(), QProcess::Running);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Reads a record file back with libavformat: its streams' formats and every packet.
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 }
 
 #include <QFile>
@@ -68,6 +70,61 @@ inline bool ReadAvi(const QString& path, AviContents* out) {
     av_packet_free(&packet);
     avformat_close_input(&file);
     return result == AVERROR_EOF;
+}
+
+// What a player makes of a record file's video: the decoder libavformat names for the stream (from its
+// FourCC) decodes every packet. frames: the pictures that came out; errors: the packets and pictures the
+// decoder refused plus the errors it logged. False when the file or the decoder cannot be opened.
+struct AviDecoding {
+    int frames = 0;
+    int errors = 0;
+};
+inline int g_aviDecodeLoggedErrors = 0;
+inline void CountLoggedErrors(void*, int level, const char*, va_list) {
+    if (level <= AV_LOG_ERROR)
+        ++g_aviDecodeLoggedErrors;
+}
+inline bool DecodeAviVideo(const QString& path, AviDecoding* out) {
+    *out = AviDecoding{};
+    AVFormatContext* file = nullptr;
+    QByteArray native = QFile::encodeName(path);
+    if (avformat_open_input(&file, native.constData(), av_find_input_format("avi"), nullptr) < 0)
+        return false;
+    const int index = av_find_best_stream(file, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec =
+        index >= 0 ? avcodec_find_decoder(file->streams[index]->codecpar->codec_id) : nullptr;
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    bool opened = context != nullptr &&
+                  avcodec_parameters_to_context(context, file->streams[index]->codecpar) >= 0 &&
+                  avcodec_open2(context, codec, nullptr) == 0;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    g_aviDecodeLoggedErrors = 0;
+    av_log_set_callback(CountLoggedErrors);
+    auto take = [&] {
+        int r = 0;
+        while ((r = avcodec_receive_frame(context, frame)) == 0)
+            ++out->frames;
+        if (r != AVERROR(EAGAIN) && r != AVERROR_EOF)
+            ++out->errors;
+    };
+    while (opened && av_read_frame(file, packet) >= 0) {
+        if (packet->stream_index == index) {
+            if (avcodec_send_packet(context, packet) < 0)
+                ++out->errors;
+            take();
+        }
+        av_packet_unref(packet);
+    }
+    if (opened && avcodec_send_packet(context, nullptr) == 0)
+        take();
+    av_log_set_callback(av_log_default_callback);
+    out->errors += g_aviDecodeLoggedErrors;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&file);
+    return opened;
 }
 
 // The video entries of the file's index (idx1) that carry the key-frame flag; -1 without an index.

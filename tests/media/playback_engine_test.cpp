@@ -9,12 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "core/worker_threads.h"
 #include "dvr/dvr_records.h"
+#include "dvr/stream_headers.h"
 #include "media/audio_player.h"
 #include "media/overlay_text.h"
 #include "media/pixel_color.h"
 #include "media/pixel_routines.h"
+#include "media/video_decoder.h"
 #include "platform/audio/sound_buffer.h"
+#include "tests/bounded_wait.h"
+#include "tests/media/test_streams.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
 
 namespace {
 
@@ -167,6 +176,11 @@ TEST(OverlayText, LabelIsColouredOnATransparentMargin) {
     EXPECT_EQ(kept, nullptr);
 }
 
+bool QueueIsEmpty(FrameQueue* queue) {
+    std::lock_guard<std::mutex> guard(queue->lock);
+    return queue->readyHead == nullptr;
+}
+
 class PlaybackEngine : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(InitPlaybackChannels(&view), 0); }
@@ -232,6 +246,79 @@ TEST_F(PlaybackEngine, ReopeningStartsFromEmptySlots) {
     EXPECT_EQ(slot.playState, 0);
     EXPECT_EQ(slot.osdCorner, OSD_CORNER_BOTTOM_RIGHT);
     EXPECT_EQ(slot.osdColor, 0x00FF00u);
+}
+
+int64_t OneSecond() {
+    return 1717243200;
+}
+
+// All pictures come in one wall-clock second, so the copy taken once a second while the screen plays stays
+// the first. The report of a pause makes the picture shown last the copy, and while the DVR holds the
+// playback every picture is taken: a snapshot is what the screen shows.
+TEST_F(PlaybackEngine, PausedOrSteppingTheLatestFrameCopyIsThePictureShown) {
+    EncodedStream stream;
+    ASSERT_TRUE(EncodeTestStream("mpeg4", 176, 144, 6, &stream, 1));
+    std::vector<std::vector<uint8_t>> shown;  // each packet's picture, as the playback thread copies it
+    VideoDecoder reference;
+    ASSERT_EQ(reference.Open(AV_CODEC_ID_MPEG4), 0);
+    for (const std::vector<uint8_t>& packet : stream.packets) {
+        AVFrame* frame = nullptr;
+        int w = 0, h = 0;
+        ASSERT_EQ(reference.Decode(packet.data(), static_cast<int>(packet.size()), &frame, &w, &h), 0);
+        std::vector<uint8_t> picture(I420Size(w, h));
+        ImgCopyStridedI420(picture.data(), frame->data[0], frame->linesize[0], frame->data[1],
+                           frame->linesize[1], frame->data[2], frame->linesize[2], w, h);
+        shown.push_back(picture);
+    }
+    SetLastFrameClock(OneSecond);
+    ScreenSlot& slot = g_playbackChannels[0];
+    WorkerThread* thread = nullptr;
+    ThreadId id = 0;
+    ASSERT_EQ(StartWorkerThread(&thread, &id, PlaybackThread, nullptr), 0);
+    const VideoStreamHeader header{176, 144, 2500, 16};
+    auto push = [&](size_t i) {
+        FrameNode* node = nullptr;
+        ASSERT_EQ(slot.videoQueue->GetFreeNode(&node), 0);
+        if (i == 0) {
+            ASSERT_EQ(slot.videoQueue->SetNodeHeader(node, sizeof header, &header), 0);
+        }
+        ASSERT_EQ(slot.videoQueue->SetNodePayload(node, static_cast<uint32_t>(stream.packets[i].size()),
+                                                  stream.packets[i].data()),
+                  0);
+        ASSERT_EQ(slot.videoQueue->PushReady(node), 0);
+    };
+    auto copyIs = [&](size_t i) {
+        std::lock_guard<std::mutex> guard(slot.lastFrameLock);
+        return slot.lastFrame != nullptr && slot.lastFrameWidth == 176 &&
+               std::memcmp(slot.lastFrame, shown[i].data(), shown[i].size()) == 0;
+    };
+    auto report = [&](int32_t state) {
+        const int32_t values[6] = {state, 0, 0, 3600, 0, 0};
+        StorePlaybackState(0, values);
+    };
+    report(PLAYBACK_STATE_PLAYING);
+    for (size_t i = 0; i < 4; ++i)
+        push(i);
+    EXPECT_TRUE(harness::WaitUntil([&] { return copyIs(0); }, 5000)) << "no copy of the first picture";
+    // Paused: the report takes the picture shown last (once the thread has drawn it).
+    EXPECT_TRUE(harness::WaitUntil(
+        [&] {
+            report(PLAYBACK_STATE_PAUSED);
+            return copyIs(3);
+        },
+        5000))
+        << "the paused screen's picture is not the copy";
+    // A step's picture is taken as it is drawn.
+    report(PLAYBACK_STATE_STEPPING);
+    push(4);
+    EXPECT_TRUE(harness::WaitUntil([&] { return copyIs(4); }, 5000)) << "the step's picture is not the copy";
+    // Playing again, the copy is once a second as before: the next picture of the same second is not taken.
+    report(PLAYBACK_STATE_PLAYING);
+    push(5);
+    EXPECT_TRUE(harness::WaitUntil([&] { return QueueIsEmpty(slot.videoQueue.get()); }, 5000));
+    (void)StopWorkerThread(&thread, &id);
+    EXPECT_TRUE(copyIs(4));
+    SetLastFrameClock(nullptr);
 }
 
 // The end of a DVR's session stops the screens that play its recordings, and only those.

@@ -204,6 +204,44 @@ TEST_F(RecordThreadTest, AFileHoldsTheStreamAsSentWithItsFormats) {
     EXPECT_EQ(a->bytes, 10 * 320 + 45);
 }
 
+// Each codec's file carries the FourCC a player finds its decoder by: the file decodes whole with
+// libavformat and libavcodec, every picture and no error.
+TEST_F(RecordThreadTest, EachCodecIsStoredUnderAFourCCItsFilesDecodeBy) {
+    const struct {
+        const char* encoder;
+        int32_t dvrCodec;
+        AVCodecID codec;
+        uint32_t tag;
+    } cases[] = {
+        {"mpeg4", 16, AV_CODEC_ID_MPEG4, MakeFourCC('X', 'V', 'I', 'D')},
+        {"h263", 13, AV_CODEC_ID_H263, MakeFourCC('H', '2', '6', '3')},
+        {"libx264", 17, AV_CODEC_ID_H264, MakeFourCC('H', '2', '6', '4')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoder);
+        if (!HaveEncoder(c.encoder))
+            continue;
+        ASSERT_TRUE(EncodeTestStream(c.encoder, 176, 144, 24, &stream, 6));
+        const VideoStreamHeader codecHeader{176, 144, 2500, c.dvrCodec};
+        for (int i = 0; i < 24; ++i)
+            Video(i, i == 0 ? &codecHeader : nullptr);
+        EndMarker();
+        const QStringList files = Files();
+        ASSERT_FALSE(files.isEmpty());
+        const QString name = files.last();
+        const AviStreamContents* v = nullptr;
+        const AviContents contents = Read(name);
+        ASSERT_NE(v = contents.Of(AVMEDIA_TYPE_VIDEO), nullptr);
+        EXPECT_EQ(v->tag, c.tag);
+        EXPECT_EQ(v->codec, c.codec);
+        AviDecoding decoded;
+        ASSERT_TRUE(DecodeAviVideo(DayFolder() + QLatin1Char('/') + name, &decoded));
+        EXPECT_EQ(decoded.frames, 24);
+        EXPECT_EQ(decoded.errors, 0);
+        g_now += 1;  // the next codec's file begins in another second
+    }
+}
+
 TEST_F(RecordThreadTest, CutsAtEveryHalfHourOnceInTheBoundarySecond) {
     // From 11:58:30 to 12:31:10, with several packets in each boundary second.
     struct Tick {

@@ -359,6 +359,49 @@ TEST_F(MainWindowTest, ChildDialogsOpenFromTheirButtonsAndCloseBack) {
     EXPECT_TRUE(window->Button(1034)->IsWindowEnabled());
 }
 
+// The playback dialog works with the DVR it was opened for: a session restart clears the tree's current
+// DVR, yet the dialog's requests go on reaching its DVR; while the session cannot carry them (here its
+// logins are refused after the command connection dropped), each request the dialog posts is told to the
+// operator instead of vanishing.
+TEST_F(MainWindowTest, PlaybackRequestsReachTheirDvrAfterARestartOrTheOperatorIsTold) {
+    DVRDevice* dvr = OpenWithTheGateSelected();
+    ASSERT_NE(dvr, nullptr);
+    QStringList told;
+    RecordPromptsAnsweringOk(&told);
+    window->SendMessage(WM_BITBUTTON_UP, 1003, 0);
+    ASSERT_NE(window->m_pDlgPlayback, nullptr);
+    ASSERT_TRUE(window->m_pDlgPlayback->IsWindowVisible());
+    auto monthAsked = [&](int count) {
+        return WaitUntil([&] { return gate.CountRequests(DVR_REQ_GET_MONTH_RECORDS) >= count; }, 5000);
+    };
+    ASSERT_TRUE(monthAsked(1));  // the dialog's own query when it showed
+
+    // What a restart leaves: no current DVR. The request still reaches the dialog's DVR.
+    g_currentDevice = nullptr;
+    window->PostMessage(WM_PLAYBACK_QUERY_MONTH, 0x07DD0500, 0);
+    EXPECT_TRUE(monthAsked(2));
+    DrainPostedEvents();
+    EXPECT_TRUE(told.isEmpty());
+
+    // The session down and not logged in again: the request is told, not sent.
+    gate.RefuseLogins(-1);
+    gate.DropConnections(dvrsim::SIM_COMMAND);
+    ASSERT_TRUE(WaitUntil([&] { return !DeviceReachable(dvr); }, 10000));
+    const int before = gate.CountRequests(DVR_REQ_PLAYBACK_CONTROL);
+    window->PostMessage(WM_PLAYBACK_CONTROL, reinterpret_cast<WPARAM>(new PlaybackControl{0, 2, 0}), 1);
+    EXPECT_TRUE(WaitUntil([&] { return told.size() == 1; }, 5000));
+    EXPECT_EQ(gate.CountRequests(DVR_REQ_PLAYBACK_CONTROL), before);
+
+    // Back online: the next request goes out and nothing is told.
+    gate.RefuseLogins(0);
+    ASSERT_TRUE(WaitUntil([&] { return DeviceReachable(dvr); }, 15000));
+    window->PostMessage(WM_PLAYBACK_CONTROL, reinterpret_cast<WPARAM>(new PlaybackControl{0, 2, 0}), 1);
+    EXPECT_TRUE(WaitUntil([&] { return gate.CountRequests(DVR_REQ_PLAYBACK_CONTROL) > before; }, 5000));
+    EXPECT_EQ(told.size(), 1);
+    window->PostMessage(WM_CHILD_CLOSED, CHILD_PLAYBACK, 0);
+    DrainPostedEvents();
+}
+
 // Chooses the tab as a click on it does.
 void SelectSetupTab(CDlgSetup* setup, int tab) {
     setup->m_tabCtrl.SetCurSel(tab);

@@ -51,12 +51,16 @@ struct SimConfig {
     int keepAliveSeconds = 10;  // the interval the keep-alive reply names
     int framesPerSecond = 25;   // per open channel, as cameras send them
     int audioSampleRate = 8000;
-    bool stream = true;  // false: open channels get no frames (the text side only)
+    bool stream = true;             // false: open channels get no frames (the text side only)
     bool logCameraControl = false;  // true: one line on stdout per PTZ command, auto-scan switch and tour
     // Recordings: every channel has filesPerDay half-hour files on each of these days (local midnights,
     // 32-bit time), the first at 08:00 and one every two hours.
     std::vector<int32_t> recordingDays;
     int filesPerDay = 2;
+    // B-pictures between the reference pictures of the recordings of H.264 and MPEG-4 channels (0: every
+    // recorded picture is a key picture). With B-pictures each second of a recording is a closed group of
+    // pictures sent in decode order, so a seek lands on a group's key picture.
+    int bFrames = 0;
     // The clock that paces playback streams (milliseconds); null: the steady clock.
     std::function<int64_t()> playbackClock;
 };

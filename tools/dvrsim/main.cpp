@@ -1,9 +1,10 @@
 // dvrsim: a simulated DVR on a loopback port, for the demo and for trying the client by hand. It holds
 // recordings of today and the two days before.
 //   dvrsim [--port N] [--user name:password[:rights]]... [--channels N] [--codec CH=mpeg4|h264|h263]...
-//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N]
-// --fps: pictures a second of each open channel (25 unless given, as cameras send them). --help prints
-// the usage.
+//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N] [--b-frames N]
+// --fps: pictures a second of each open channel (25 unless given, as cameras send them). --b-frames: B-
+// pictures between the reference pictures of the H.264 and MPEG-4 recordings (0, every recorded picture a
+// key picture, unless given). --help prints the usage.
 
 #include <unistd.h>
 #include <csignal>
@@ -86,9 +87,13 @@ int ParseSimUser(const std::string& value, dvrsim::SimUser* user) {
 const char kUsage[] =
     "usage: dvrsim [--port N] [--user name:password[:rights]]... [--channels N]\n"
     "              [--codec CH=mpeg4|h264|h263]... [--size CH=WxH]... [--keepalive S] [--fps N]\n"
+    "              [--b-frames N]\n"
     "A simulated DVR on 127.0.0.1 (port 0 or none: a free one, printed). Users: admin with no password\n"
     "unless given; 4 channels of 352x288 MPEG-4 at 25 pictures a second unless given. Runs until SIGINT\n"
-    "or SIGTERM.\n";
+    "or SIGTERM.\n"
+    "--b-frames N (0-4): the recordings of H.264 and MPEG-4 channels are played back as groups of one\n"
+    "second with N B-pictures between their reference pictures, sent in decode order; 0 (the default):\n"
+    "every recorded picture is a key picture.\n";
 
 }  // namespace
 
@@ -112,6 +117,8 @@ int main(int argc, char** argv) {
         if (option == "--fps")
             return ParseToolNumber(text, 1, 1000, &config.framesPerSecond) == 0 ? kOptionTaken
                                                                                 : kOptionBadValue;
+        if (option == "--b-frames")
+            return ParseToolNumber(text, 0, 4, &config.bFrames) == 0 ? kOptionTaken : kOptionBadValue;
         if (option == "--user") {
             dvrsim::SimUser user;
             if (ParseSimUser(value, &user) != 0)

@@ -125,17 +125,35 @@ void SimPlayback::State(const Key& key, Window& window, int change, std::vector<
     out->push_back(SimOutput{key.first, SIM_COMMAND, text});
 }
 
-void SimPlayback::SendFrame(const Key& key, Window& window, std::vector<SimOutput>* out) {
-    const SimChannel& channel = config_.channels[static_cast<size_t>(window.channel)];
+bool SimPlayback::NextPicture(Window& window, const SimChannel& channel, std::string* picture) {
     const int fps = config_.framesPerSecond > 0 ? config_.framesPerSecond : 1;
+    const int64_t second = window.frames / fps;
+    const auto recorded = static_cast<uint32_t>(int64_t{window.begin} + second);
+    if (config_.bFrames > 0 && HasBFrameEncoder(channel.codec)) {
+        // The second's group of pictures, in decode order; its packets go out one by one.
+        if (window.gopSecond != second) {
+            window.gopSecond = -1;
+            if (!EncodeRecordedGop(channel.codec, channel.width, channel.height, fps, config_.bFrames,
+                                   second * fps, recorded, &window.gop))
+                return false;
+            window.gopSecond = second;
+        }
+        *picture = window.gop[static_cast<size_t>(window.frames % fps)];
+        return true;
+    }
     std::unique_ptr<RecordedPictureEncoder>& encoder =
         encoders_[{channel.codec, channel.width << 16 | channel.height}];
     if (encoder == nullptr)
         encoder = std::make_unique<RecordedPictureEncoder>(channel.codec, channel.width, channel.height, fps);
     // Every picture is a key frame showing the second it was recorded at.
-    const auto recorded = static_cast<uint32_t>(int64_t{window.begin} + window.frames / fps);
+    return encoder->Encode(window.frames, recorded, picture);
+}
+
+void SimPlayback::SendFrame(const Key& key, Window& window, std::vector<SimOutput>* out) {
+    const SimChannel& channel = config_.channels[static_cast<size_t>(window.channel)];
+    const int fps = config_.framesPerSecond > 0 ? config_.framesPerSecond : 1;
     std::string picture;
-    if (!encoder->Encode(window.frames, recorded, &picture))
+    if (!NextPicture(window, channel, &picture))
         return;
     // The stream header goes before the first picture and then once a second, as before a DVR's key frames.
     if (!window.headersSent || window.frames % fps == 0) {
@@ -230,6 +248,9 @@ void SimPlayback::Control(int session, const std::vector<std::string>& fields, s
             // Time mode: an absolute time; file mode: seconds from the file's start.
             int64_t seconds = window.mode == 0 ? int64_t{parameter} - window.begin : parameter;
             window.frames = seconds < 0 ? 0 : seconds * fps;
+            // Paused or stepping, the one picture of the new position is sent and held.
+            if (window.state == kPaused || window.state == kStepping)
+                SendFrame(key, window, out);
             break;
         }
         default:

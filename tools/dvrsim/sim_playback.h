@@ -55,6 +55,9 @@ private:
         double nextAt = 0;
         int64_t reportedAt = 0;  // when the last state report went out
         bool headersSent = false;
+        // With B-pictures: the packets of the group of the second gopSecond, in decode order.
+        std::vector<std::string> gop;
+        int64_t gopSecond = -1;
     };
     using Key = std::pair<int, int>;  // session, window
 
@@ -64,6 +67,8 @@ private:
     // A state report; change 3 (state and position) after a command, 1 (position) while playing.
     void State(const Key& key, Window& window, int change, std::vector<SimOutput>* out) const;
     void SendFrame(const Key& key, Window& window, std::vector<SimOutput>* out);
+    // The next picture of the window's recording into *picture; false when none can be encoded.
+    bool NextPicture(Window& window, const SimChannel& channel, std::string* picture);
     double Interval(const Window& window) const;
 
     SimConfig config_;

@@ -70,7 +70,8 @@ void Drain(AVCodecContext* context, AVPacket* packet, EncodedGop* gop) {
 
 // An encoder for the codec at that size and rate with a key frame every gop pictures and about that many
 // bits a second; null when libavcodec has none here or it does not open.
-AVCodecContext* OpenEncoder(int codec, int width, int height, int framesPerSecond, int gop, int64_t bitRate) {
+AVCodecContext* OpenEncoder(int codec, int width, int height, int framesPerSecond, int gop, int64_t bitRate,
+                            int bFrames = 0) {
     const AVCodec* encoder = FindEncoder(codec);
     if (encoder == nullptr)
         return nullptr;
@@ -83,12 +84,20 @@ AVCodecContext* OpenEncoder(int codec, int width, int height, int framesPerSecon
     context->time_base = AVRational{1, framesPerSecond};
     context->framerate = AVRational{framesPerSecond, 1};
     context->gop_size = gop;
-    context->max_b_frames = 0;
+    context->max_b_frames = bFrames;
     context->bit_rate = bitRate;
     context->thread_count = 1;
+    if (bFrames > 0) {
+        context->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+        // MPEG-4 keeps its groups closed only without key pictures at scene changes.
+        if (codec == kCodecMpeg4)
+            av_opt_set_int(context->priv_data, "sc_threshold", 1000000000, 0);
+    }
     if (codec == kCodecH264) {
         av_opt_set(context->priv_data, "preset", "ultrafast", 0);
-        av_opt_set(context->priv_data, "tune", "zerolatency", 0);
+        // Without delay, unless B-pictures are asked for (the encoder then holds pictures back).
+        if (bFrames == 0)
+            av_opt_set(context->priv_data, "tune", "zerolatency", 0);
     }
     if (avcodec_open2(context, encoder, nullptr) != 0)
         avcodec_free_context(&context);
@@ -138,6 +147,19 @@ std::shared_ptr<EncodedGop> Encode(int codec, int width, int height, int framesP
     return gop;
 }
 
+// The recorded picture of a frame index: the moving test picture with the time mark of its second.
+void DrawRecordedPicture(AVFrame* frame, int64_t index, uint32_t recordedTime) {
+    DrawPicture(frame, static_cast<int>(index % 1000000));
+    DrawTimeMark(frame->data[0], frame->linesize[0], frame->width, frame->height, recordedTime);
+    // Neutral chroma under the mark: it shows black and white.
+    const int band = static_cast<int>(frame->height * kTimeMarkHeight) / 2;
+    for (int plane = 1; plane < 3; ++plane) {
+        for (int y = 0; y < band; ++y)
+            std::memset(frame->data[plane] + y * frame->linesize[plane], 128,
+                        static_cast<size_t>(frame->width / 2));
+    }
+}
+
 }  // namespace
 
 bool HasEncoder(int codec) {
@@ -172,15 +194,7 @@ RecordedPictureEncoder::~RecordedPictureEncoder() {
 bool RecordedPictureEncoder::Encode(int64_t index, uint32_t recordedTime, std::string* bytes) {
     if (context_ == nullptr || frame_ == nullptr || packet_ == nullptr || av_frame_make_writable(frame_) != 0)
         return false;
-    DrawPicture(frame_, static_cast<int>(index % 1000000));
-    DrawTimeMark(frame_->data[0], frame_->linesize[0], frame_->width, frame_->height, recordedTime);
-    // Neutral chroma under the mark: it shows black and white.
-    const int band = static_cast<int>(frame_->height * kTimeMarkHeight) / 2;
-    for (int plane = 1; plane < 3; ++plane) {
-        for (int y = 0; y < band; ++y)
-            std::memset(frame_->data[plane] + y * frame_->linesize[plane], 128,
-                        static_cast<size_t>(frame_->width / 2));
-    }
+    DrawRecordedPicture(frame_, index, recordedTime);
     // The encoder wants rising times whatever picture of whichever window it encodes.
     frame_->pts = nextPts_++;
     if (avcodec_send_frame(context_, frame_) != 0)
@@ -192,6 +206,44 @@ bool RecordedPictureEncoder::Encode(int64_t index, uint32_t recordedTime, std::s
         av_packet_unref(packet_);
     }
     return got;
+}
+
+bool HasBFrameEncoder(int codec) {
+    return (codec == kCodecH264 || codec == kCodecMpeg4) && HasEncoder(codec);
+}
+
+bool EncodeRecordedGop(int codec, int width, int height, int framesPerSecond, int bFrames, int64_t first,
+                       uint32_t recordedTime, std::vector<std::string>* packets) {
+    packets->clear();
+    if (!HasBFrameEncoder(codec) || framesPerSecond < 1)
+        return false;
+    // A new encoder for each group: the group ends with the encoder's flush.
+    AVCodecContext* context =
+        OpenEncoder(codec, width, height, framesPerSecond, framesPerSecond, kGopBitRate, bFrames);
+    AVFrame* frame = PictureFrame(width, height);
+    AVPacket* packet = av_packet_alloc();
+    EncodedGop gop;
+    bool ok = context != nullptr && frame != nullptr && packet != nullptr;
+    for (int i = 0; ok && i < framesPerSecond; ++i) {
+        ok = av_frame_make_writable(frame) == 0;
+        if (ok) {
+            DrawRecordedPicture(frame, first + i, recordedTime);
+            frame->pts = i;
+            ok = avcodec_send_frame(context, frame) == 0;
+        }
+        if (ok)
+            Drain(context, packet, &gop);
+    }
+    if (ok && avcodec_send_frame(context, nullptr) == 0)
+        Drain(context, packet, &gop);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&context);
+    if (!ok || gop.pictures.size() != static_cast<size_t>(framesPerSecond) || !gop.pictures.front().key)
+        return false;
+    for (EncodedPicture& picture : gop.pictures)
+        packets->push_back(std::move(picture.bytes));
+    return true;
 }
 
 std::string PcmPacket(int sampleRate, int framesPerSecond, int index) {

@@ -58,6 +58,17 @@ private:
     int64_t nextPts_ = 0;
 };
 
+// One second of a recording as a group of pictures with bFrames B-pictures between its reference
+// pictures (H.264 or MPEG-4 Part 2): framesPerSecond pictures from frame index first on, each the moving
+// test picture of its index with the time mark of recordedTime, closed (no picture refers to the group
+// before), in decode order as a DVR sends them, the key picture first. False when libavcodec has no such
+// encoder here or encoding failed.
+bool EncodeRecordedGop(int codec, int width, int height, int framesPerSecond, int bFrames, int64_t first,
+                       uint32_t recordedTime, std::vector<std::string>* packets);
+
+// Whether EncodeRecordedGop serves the codec.
+bool HasBFrameEncoder(int codec);
+
 // One packet of 16-bit mono PCM at sampleRate covering 1 / framesPerSecond seconds of a tone.
 std::string PcmPacket(int sampleRate, int framesPerSecond, int index);
 

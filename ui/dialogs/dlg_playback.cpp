@@ -304,7 +304,7 @@ void CDlgPlayback::ApplyTexts() {
     m_comboChannel.ResetContent();
     m_comboChannel.SetItemData(m_comboChannel.AddString(Text("DLGPLAYBACK_COMBO_CHANNEL_0", "All channel")),
                                static_cast<uintptr_t>(-1));
-    DVRDevice* device = g_currentDevice.load();
+    DVRDevice* device = PlaybackDevice();
     if (device != nullptr && device->channels) {
         int count = device->channelCount.load();
         for (int i = 0; i < count; ++i) {
@@ -460,7 +460,8 @@ void CDlgPlayback::DrawIdleScreens() {
     int64_t now = LastFrameClockNow();
     for (int i = 0; i < m_nScreenCount; ++i) {
         int k = m_nFirstScreen + i;
-        if (k > 15 || !m_bScreenShown[k])
+        // A paused or stepping playback keeps its picture however long it gets no new one.
+        if (k > 15 || !m_bScreenShown[k] || PlaybackHolds(k))
             continue;
         int32_t last = 0;
         {

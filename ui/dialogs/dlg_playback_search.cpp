@@ -138,7 +138,7 @@ void CDlgPlayback::OpenSelected(int mode) {
     // The screen's frames and snapshots belong to this DVR's channel (also when nothing was posted).
     ScreenSlot& slot = g_playbackChannels[s];
     std::lock_guard<std::mutex> guard(slot.lock);
-    slot.device = g_currentDevice.load();
+    slot.device = PlaybackDevice();
     slot.channel = channel;
 }
 
@@ -171,7 +171,7 @@ void CDlgPlayback::ResetControls() {
         m_channelList.DeleteColumn(0);
     m_channelList.DeleteAllItems();
     m_channelList.InsertColumn(0, QStringLiteral("ID"), LVCFMT_LEFT, kListColumnWidth);
-    DVRDevice* device = g_currentDevice.load();
+    DVRDevice* device = PlaybackDevice();
     if (device != nullptr && device->channels) {
         int count = device->channelCount.load();
         for (int i = 0; i < count; ++i) {
@@ -207,7 +207,7 @@ void CDlgPlayback::ResetControls() {
 void CDlgPlayback::FillFileList() {
     m_fileList.DeleteAllItems();
     m_fileNames.clear();
-    DVRDevice* device = g_currentDevice.load();
+    DVRDevice* device = PlaybackDevice();
     if (device == nullptr)
         return;
     // The rows copy the names: the DVR's list may be replaced by the next search at any time.
@@ -251,7 +251,7 @@ void CDlgPlayback::OnPlaybackData(int code, LPARAM lParam) {
         FreeDayRecordMap);
     // A state notice only says that a screen's slot changed, which the slot itself shows: also the stop
     // of the playbacks of a lost session, which leaves no DVR current.
-    if (g_currentDevice.load() == nullptr && code != PLAYBACK_DATA_STATE)
+    if (PlaybackDevice() == nullptr && code != PLAYBACK_DATA_STATE)
         return;
     switch (code) {
         case PLAYBACK_DATA_FILE_LIST:

@@ -220,8 +220,8 @@ void CDlgPlayback::TakeSnapshot() {
         device = slot.device;
         channel = slot.channel;
     }
-    // Only the DVR that is still the current one is looked at: its record is alive while it is current.
-    if (device == nullptr || device != g_currentDevice.load() || channel < 0 ||
+    // Only the DVR the dialog still works with is looked at: its record is alive while it is.
+    if (device == nullptr || device != PlaybackDevice() || channel < 0 ||
         channel >= device->channelCount.load())
         return;
     QString dvrName = device->node != nullptr ? FieldText(device->node->name, 256) : QString();
