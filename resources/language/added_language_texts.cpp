@@ -13,6 +13,11 @@ struct AddedText {
 // One row per key, in the order of the keys' areas: main window, system messages, device tree, update.
 const AddedText kAddedTexts[] = {
     {"DLGMAIN_MSG_SNAPSHOTFAIL", "无法将抓图保存到 %1", "無法將抓圖儲存到 %1"},
+    {"DLGPLAYBACK_MSG_CONNECTION_LOST",
+     "与DVR的连接已断开，请求未发送。DVR重新连接后回放即可恢复：请稍后重试。如果连接一直没有恢复，请关闭回放"
+     "并检查DVR和网络。",
+     "與DVR的連線已中斷，要求未傳送。DVR重新連線後即可恢復回放：請稍後再試。如果連線一直沒有恢復，請關閉回放"
+     "並檢查DVR和網路。"},
     {"DLGMAIN_TIP_NOT_AVAILABLE", "此版本不提供该功能", "此版本不提供該功能"},
     {"SYSTEM_MSG_CONFIG_NOT_SENT", "无法将设置发送到DVR，请重试！", "無法將設定傳送到DVR，請重試！"},
     {"SYSTEM_MSG_TEXT_EMPTY", "内容为空，请重新输入！", "內容為空，請重新輸入！"},
