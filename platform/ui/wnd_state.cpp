@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QTimer>
+#include <algorithm>
 
 #include "platform/ui/desktop_hints.h"
 #include "platform/ui/gdi_objects.h"
@@ -9,6 +11,8 @@
 #include "platform/ui/wnd_event_bridge.h"
 
 namespace {
+
+constexpr const char* kPlaceKeeperName = "vistalPlaceKeeper";
 
 QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -31,6 +35,11 @@ Qt::CursorShape CursorShapeOf(UINT idc) {
     }
 }
 
+// The program places the window itself from now on.
+void StopKeepingPlace(QWidget* window) {
+    delete window->findChild<QObject*>(QLatin1String(kPlaceKeeperName), Qt::FindDirectChildrenOnly);
+}
+
 // Owned windows stay above their owner, whatever the window manager does (there may be none): after a
 // window is shown or raised, its shown owned windows are raised again, each followed by its own.
 void RaiseOwnedWindows(QWidget* owner) {
@@ -43,7 +52,53 @@ void RaiseOwnedWindows(QWidget* owner) {
     }
 }
 
+// Puts a window mapped again back at its place when the window manager puts it elsewhere, for a few seconds
+// after the map (the manager places it once, when it takes the map request), or until the program moves it.
+class PlaceKeeper : public QObject {
+public:
+    PlaceKeeper(QWidget* window, QPoint place) : QObject(window), m_window(window), m_place(place) {
+        setObjectName(QLatin1String(kPlaceKeeperName));
+        window->installEventFilter(this);
+        QTimer::singleShot(kKeepMs, this, [this] { deleteLater(); });
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Move &&
+            m_window->frameGeometry().topLeft() != m_place)
+            m_window->move(m_place);
+        return false;
+    }
+
+private:
+    static constexpr int kKeepMs = 5000;
+    QWidget* m_window;
+    QPoint m_place;
+};
+
+void KeepPlaceAfterMap(QWidget* window, QPoint place) {
+    StopKeepingPlace(window);
+    new PlaceKeeper(window, place);
+    if (window->frameGeometry().topLeft() != place)
+        window->move(place);
+}
+
 constexpr const char* kHiddenWithOwnerProperty = "vistalHiddenWithOwner";
+constexpr const char* kPlaceWithOwnerProperty = "vistalPlaceWithOwner";
+
+// An owned window waits for its owner: it is not shown while the owner is hidden or minimised (Qt still
+// calls a minimised window visible), nor while the window manager holds the owner as an icon.
+bool OwnerAway(const QWidget* window) {
+    if (!window->isWindow() || window->parentWidget() == nullptr)
+        return false;
+    QWidget* owner = window->parentWidget()->window();
+    return !owner->isVisible() || owner->isMinimized() || WindowIconic(owner);
+}
+
+// An owned window goes with its owner: hidden, with the place it had, to come back there.
+void HideWithOwner(QWidget* window) {
+    window->setProperty(kHiddenWithOwnerProperty, true);
+    window->setProperty(kPlaceWithOwnerProperty, window->frameGeometry().topLeft());
+    window->hide();
+}
 
 // The owner is shown again: its owned windows that went with it come back, in the normal state (a window
 // manager may have iconified them with their owner, and Qt would map a window it believes minimised as an
@@ -56,6 +111,11 @@ void BringBackOwnedWindows(QWidget* owner) {
             window->setProperty(kHiddenWithOwnerProperty, false);
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             window->show();
+            // A window manager may place a window it maps again as it likes: it goes back to its place.
+            const QVariant place = window->property(kPlaceWithOwnerProperty);
+            window->setProperty(kPlaceWithOwnerProperty, QVariant());
+            if (place.isValid())
+                KeepPlaceAfterMap(window, place.toPoint());
         } else if (window->isVisible() && WindowIconic(window)) {
             ShowIconicWindow(window);
         }
@@ -69,10 +129,8 @@ void FollowOwnerMinimised(QWidget* owner) {
     if (minimised) {
         for (QWidget* window : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             // A modal box stays: hiding one would end its loop.
-            if (window->isWindow() && !window->isModal() && window->isVisible()) {
-                window->setProperty(kHiddenWithOwnerProperty, true);
-                window->hide();
-            }
+            if (window->isWindow() && !window->isModal() && window->isVisible())
+                HideWithOwner(window);
         }
         // Without a window manager nobody iconifies the window: it leaves the screen itself, and Qt maps it
         // again when it leaves the minimised state.
@@ -90,6 +148,20 @@ void MarkOwnedTopLevel(QWidget* window) {
     QWidget* owner = window->parentWidget();
     if (window->isWindow() && owner != nullptr)
         MarkOwnedWindow(window, owner->window());
+    if (window->isWindow() && window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        MarkNoFocusWindow(window);
+}
+
+void KeepClickedDisabledBelow(QWidget* window) {
+    QWidget* owner = window->parentWidget() == nullptr ? nullptr : window->parentWidget()->window();
+    if (owner == nullptr || XWithoutWindowManager())
+        return;
+    for (QWidget* other : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != window && other->isWindow() && other->isVisible() && other->isEnabled()) {
+            other->raise();
+            RaiseOwnedWindows(other);
+        }
+    }
 }
 
 uintptr_t CWnd::SetTimer(uintptr_t nIDEvent, UINT elapseMs) {
@@ -108,14 +180,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     // A window the program hides stays hidden when its owner comes back.
     if (!show)
         m_widget->setProperty(kHiddenWithOwnerProperty, false);
-    // Under a window manager an owned window is mapped after its owner: mapped first, the manager would
-    // not know its owner yet and would stack it as a window of its own, under the owner. It comes with
-    // its owner instead (a modal one shows at once: its loop waits for it).
-    if (show && !wasVisible && m_widget->isWindow() && !m_widget->isModal() &&
-        m_widget->parentWidget() != nullptr && !m_widget->parentWidget()->window()->isVisible() &&
-        XWithWindowManager()) {
-        m_widget->setProperty(kHiddenWithOwnerProperty, true);
-        return FALSE;
+    // An owned window is never shown while its owner is hidden or minimised: it comes with its owner (a
+    // window manager then knows the owner and stacks it above). A modal one shows at once: its loop waits
+    // for it.
+    if (show && !m_widget->isModal() && OwnerAway(m_widget)) {
+        if (!wasVisible)
+            m_widget->setProperty(kHiddenWithOwnerProperty, true);
+        return wasVisible ? TRUE : FALSE;
     }
     // Only the window whose own visibility changes hears of it.
     if (show != wasVisible)
@@ -180,6 +251,20 @@ void FollowFixedFrame(QWidget* widget, int width, int height) {
         widget->setFixedSize(width, height);
 }
 
+// A top-level window's rectangle is its outer one, frame included, as GetWindowRect gives it: the client
+// area is the size less the frame the window manager draws (as last seen; none before the window was first
+// shown), and the frame's corner goes to the point.
+QSize ClientSizeOf(const QWidget* window, int outerWidth, int outerHeight) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    return QSize(std::max(0, outerWidth - frame.width()), std::max(0, outerHeight - frame.height()));
+}
+
+void ResizeOuter(QWidget* window, int outerWidth, int outerHeight) {
+    const QSize client = ClientSizeOf(window, outerWidth, outerHeight);
+    FollowFixedFrame(window, client.width(), client.height());
+    window->resize(client);
+}
+
 }  // namespace
 
 void SetFixedFrame(QWidget* window) {
@@ -190,8 +275,14 @@ void SetFixedFrame(QWidget* window) {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     if (m_widget == nullptr)
         return;
-    FollowFixedFrame(m_widget, width, height);
-    m_widget->setGeometry(x, y, width, height);
+    if (m_widget->isWindow()) {
+        StopKeepingPlace(m_widget);
+        ResizeOuter(m_widget, width, height);
+        m_widget->move(x, y);
+    } else {
+        FollowFixedFrame(m_widget, width, height);
+        m_widget->setGeometry(x, y, width, height);
+    }
     if (bRepaint)
         m_widget->update();
 }
@@ -203,12 +294,19 @@ void CWnd::MoveWindow(const RECT& rect, BOOL bRepaint) {
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (m_widget == nullptr)
         return FALSE;
+    // A top-level window's point is its frame's corner (what move takes) and its size the outer one.
+    if (m_widget->isWindow() && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
+        StopKeepingPlace(m_widget);
+    if (!(flags & SWP_NOSIZE)) {
+        if (m_widget->isWindow()) {
+            ResizeOuter(m_widget, cx, cy);
+        } else {
+            FollowFixedFrame(m_widget, cx, cy);
+            m_widget->resize(cx, cy);
+        }
+    }
     if (!(flags & SWP_NOMOVE))
         m_widget->move(x, y);
-    if (!(flags & SWP_NOSIZE)) {
-        FollowFixedFrame(m_widget, cx, cy);
-        m_widget->resize(cx, cy);
-    }
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) {
         m_widget->raise();
         RaiseOwnedWindows(m_widget);
