@@ -397,7 +397,10 @@ TEST_P(VistalOnDesktop, DialogsKeepTheirSizeAndStayAboveTheGrid) {
             EXPECT_TRUE(screen.contains(placed)) << what << " at " << RectText(placed).toStdString();
             EXPECT_TRUE(harness::WaitUntil([&] { return x.IsAbove(dialog, video); }, 10000)) << what;
             if (opening == 0) {
-                x.Click(Cell(x.WindowRect(video), 0).center());
+                // A point of the grid that the dialog (with its frame) leaves uncovered.
+                const QPoint onGrid = x.WindowRect(video).topLeft() + QPoint(20, 20);
+                ASSERT_FALSE(placed.adjusted(-10, -40, 10, 10).contains(onGrid)) << what;
+                x.Click(onGrid);
                 EXPECT_TRUE(WaitUntilSteady([&] { return x.IsAbove(dialog, video); }, 1500, 15000))
                     << what << ": the click on the grid buried the dialog";
                 if (button == kSetupButton) {
