@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QTimer>
 #include <algorithm>
 
 #include "platform/ui/desktop_hints.h"
@@ -11,8 +10,6 @@
 #include "platform/ui/wnd_event_bridge.h"
 
 namespace {
-
-constexpr const char* kPlaceKeeperName = "vistalPlaceKeeper";
 
 QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -35,11 +32,6 @@ Qt::CursorShape CursorShapeOf(UINT idc) {
     }
 }
 
-// The program places the window itself from now on.
-void StopKeepingPlace(QWidget* window) {
-    delete window->findChild<QObject*>(QLatin1String(kPlaceKeeperName), Qt::FindDirectChildrenOnly);
-}
-
 // Owned windows stay above their owner, whatever the window manager does (there may be none): after a
 // window is shown or raised, its shown owned windows are raised again, each followed by its own.
 void RaiseOwnedWindows(QWidget* owner) {
@@ -52,37 +44,7 @@ void RaiseOwnedWindows(QWidget* owner) {
     }
 }
 
-// Puts a window mapped again back at its place when the window manager puts it elsewhere, for a few seconds
-// after the map (the manager places it once, when it takes the map request), or until the program moves it.
-class PlaceKeeper : public QObject {
-public:
-    PlaceKeeper(QWidget* window, QPoint place) : QObject(window), m_window(window), m_place(place) {
-        setObjectName(QLatin1String(kPlaceKeeperName));
-        window->installEventFilter(this);
-        QTimer::singleShot(kKeepMs, this, [this] { deleteLater(); });
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Move &&
-            m_window->frameGeometry().topLeft() != m_place)
-            m_window->move(m_place);
-        return false;
-    }
-
-private:
-    static constexpr int kKeepMs = 5000;
-    QWidget* m_window;
-    QPoint m_place;
-};
-
-void KeepPlaceAfterMap(QWidget* window, QPoint place) {
-    StopKeepingPlace(window);
-    new PlaceKeeper(window, place);
-    if (window->frameGeometry().topLeft() != place)
-        window->move(place);
-}
-
 constexpr const char* kHiddenWithOwnerProperty = "vistalHiddenWithOwner";
-constexpr const char* kPlaceWithOwnerProperty = "vistalPlaceWithOwner";
 
 // An owned window waits for its owner: it is not shown while the owner is hidden or minimised (Qt still
 // calls a minimised window visible), nor while the window manager holds the owner as an icon.
@@ -93,10 +55,9 @@ bool OwnerAway(const QWidget* window) {
     return !owner->isVisible() || owner->isMinimized() || WindowIconic(owner);
 }
 
-// An owned window goes with its owner: hidden, with the place it had, to come back there.
+// An owned window goes with its owner, to come back with it.
 void HideWithOwner(QWidget* window) {
     window->setProperty(kHiddenWithOwnerProperty, true);
-    window->setProperty(kPlaceWithOwnerProperty, window->frameGeometry().topLeft());
     window->hide();
 }
 
@@ -111,11 +72,6 @@ void BringBackOwnedWindows(QWidget* owner) {
             window->setProperty(kHiddenWithOwnerProperty, false);
             window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
             window->show();
-            // A window manager may place a window it maps again as it likes: it goes back to its place.
-            const QVariant place = window->property(kPlaceWithOwnerProperty);
-            window->setProperty(kPlaceWithOwnerProperty, QVariant());
-            if (place.isValid())
-                KeepPlaceAfterMap(window, place.toPoint());
         } else if (window->isVisible() && WindowIconic(window)) {
             ShowIconicWindow(window);
         }
@@ -276,7 +232,6 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     if (m_widget == nullptr)
         return;
     if (m_widget->isWindow()) {
-        StopKeepingPlace(m_widget);
         ResizeOuter(m_widget, width, height);
         m_widget->move(x, y);
     } else {
@@ -295,8 +250,6 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (m_widget == nullptr)
         return FALSE;
     // A top-level window's point is its frame's corner (what move takes) and its size the outer one.
-    if (m_widget->isWindow() && (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE))
-        StopKeepingPlace(m_widget);
     if (!(flags & SWP_NOSIZE)) {
         if (m_widget->isWindow()) {
             ResizeOuter(m_widget, cx, cy);

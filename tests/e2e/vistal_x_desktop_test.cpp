@@ -33,27 +33,28 @@ constexpr int kScreenHeight = 800;
 
 enum class Desktop { NoWindowManager, Openbox, Fluxbox };
 
-// The window manager's program, or null for none.
+// Each desktop's name in the tests' names, and its window manager's program (null: none), in the order of
+// Desktop.
+struct DesktopKind {
+    const char* name;
+    const char* program;
+};
+constexpr DesktopKind kDesktops[] = {
+    {"NoWindowManager", nullptr},
+    {"Openbox", "openbox"},
+    {"Fluxbox", "fluxbox"},
+};
+
+const DesktopKind& KindOf(Desktop desktop) {
+    return kDesktops[static_cast<int>(desktop)];
+}
+
 const char* ManagerProgram(Desktop desktop) {
-    switch (desktop) {
-        case Desktop::Openbox:
-            return "openbox";
-        case Desktop::Fluxbox:
-            return "fluxbox";
-        default:
-            return nullptr;
-    }
+    return KindOf(desktop).program;
 }
 
 std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) {
-    switch (info.param) {
-        case Desktop::Openbox:
-            return "Openbox";
-        case Desktop::Fluxbox:
-            return "Fluxbox";
-        default:
-            return "NoWindowManager";
-    }
+    return KindOf(info.param).name;
 }
 
 QString PictureName(Desktop desktop, const char* what) {

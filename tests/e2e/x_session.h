@@ -33,8 +33,8 @@ private:
 // True when an Xvfb binary is on PATH.
 bool XvfbInstalled();
 
-// A window manager (openbox) on the private X server, as operators run one: it frames, stacks, iconifies
-// and restores the windows. Ended by its pid.
+// A window manager (openbox unless another is named) on the private X server, as operators run one: it
+// frames, stacks, iconifies and restores the windows. Ended by its pid.
 class WindowManager {
 public:
     WindowManager() = default;
