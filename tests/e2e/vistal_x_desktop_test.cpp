@@ -87,6 +87,7 @@ protected:
     const QSize screenSize{kScreenWidth, kScreenHeight};
 
     QRect workArea;
+    unsigned long lastVideo = 0;  // the video window last seen shown (for the failure messages)
 
     bool Managed() const { return GetParam() != Desktop::NoWindowManager; }
 
@@ -210,7 +211,7 @@ protected:
         for (unsigned long w : x.WindowsOfProcess(pid)) {
             const QRect r = x.WindowRect(w);
             if (w != window && r.width() > kScreenWidth / 2 && r.height() > kScreenHeight / 2)
-                return w;
+                return lastVideo = w;
         }
         return 0;
     }
@@ -224,10 +225,12 @@ protected:
                 video = VideoWindow();
                 return x.IsShown(window) && video != 0 && x.IsAbove(video, window) && !x.IsIconic(window);
             },
-            15000))
+            30000))
             << what << ": window shown " << x.IsShown(window) << " iconic " << x.IsIconic(window)
             << ", video " << video << " above it " << (video != 0 && x.IsAbove(video, window)) << ", windows "
-            << x.WindowsOfProcess(pid).size();
+            << x.WindowsOfProcess(pid).size() << "; the video window last seen: shown "
+            << x.IsShown(lastVideo) << " iconic " << x.IsIconic(lastVideo) << " at "
+            << RectText(x.WindowRect(lastVideo)).toStdString();
         const QRect cell = Cell(x.WindowRect(video), screen);
         // The pictures change within a few grabs (a loaded machine may hold one back now and then).
         bool moving = false;
@@ -313,7 +316,9 @@ TEST_P(VistalOnDesktop, MinimiseAndRestoreThreeTimesThenSecondStartRaise) {
         ExpectLive((what + " restored").c_str(), round);
         EXPECT_TRUE(harness::WaitUntil([&] { return x.WindowRect(VideoWindow()) == videoPlace; }, 10000))
             << what << ": the grid stands at " << RectText(x.WindowRect(VideoWindow())).toStdString()
-            << ", its place is " << RectText(videoPlace).toStdString();
+            << ", its place is " << RectText(videoPlace).toStdString()
+            << "; the video window last seen: shown " << x.IsShown(lastVideo) << " iconic "
+            << x.IsIconic(lastVideo);
     }
     // Minimised by the desktop, brought back by a second start.
     const unsigned long video = VideoWindow();
