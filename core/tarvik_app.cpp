@@ -16,6 +16,8 @@
 #include "platform/system/win_types.h"
 
 CTarvikApp theApp;
+int g_nScreenLeft = 0;
+int g_nScreenTop = 0;
 int g_nScreenWidth = 0;
 int g_nScreenHeight = 0;
 
@@ -109,8 +111,13 @@ int CTarvikApp::ExitInstance() {
 int CTarvikApp::InitAppSystem() {
     auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     QScreen* screen = gui != nullptr ? QGuiApplication::primaryScreen() : nullptr;
-    g_nScreenWidth = screen != nullptr ? screen->geometry().width() : 0;
-    g_nScreenHeight = screen != nullptr ? screen->geometry().height() : 0;
+    // The work area, not the whole screen: a window as large as the screen would lie under the desktop's
+    // panels, or be pushed off the screen by a window manager that keeps them clear.
+    const QRect workArea = screen != nullptr ? screen->availableGeometry() : QRect();
+    g_nScreenLeft = workArea.x();
+    g_nScreenTop = workArea.y();
+    g_nScreenWidth = workArea.width();
+    g_nScreenHeight = workArea.height();
     if (g_nScreenWidth == 0 || g_nScreenHeight == 0)
         return -1;
 

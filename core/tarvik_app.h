@@ -76,6 +76,10 @@ public:
 // The one application object; other parts reach its settings through it.
 extern CTarvikApp theApp;
 
+// The area the desktop leaves for windows (its work area: the screen less the panels and bars of the
+// desktop), which full-screen windows take: its corner and its size.
+extern int g_nScreenLeft;
+extern int g_nScreenTop;
 extern int g_nScreenWidth;
 extern int g_nScreenHeight;
 

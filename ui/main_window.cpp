@@ -35,6 +35,7 @@
 #include "ui/main_window_layout.h"
 #include "ui/main_window_timers.h"
 #include "ui/slot_channels.h"
+#include "ui/work_area.h"
 
 namespace {
 
@@ -215,8 +216,8 @@ BOOL CTarvikDlg::OnInitDialog() {
     if (theApp.m_nScreenNum > 0)
         m_grid.m_nScreenCount = std::min(theApp.m_nScreenNum, GRID_SCREENS);
 
-    MoveWindow(0, 0, g_nScreenWidth, g_nScreenHeight);
-    m_rcRestore = RECT{0, 0, g_nScreenWidth, g_nScreenHeight};
+    m_rcRestore = WorkAreaRect();
+    MoveWindow(m_rcRestore);
     ApplyWindowRegion();
     LayoutControls();
     LayoutScreens(0, m_grid.m_nScreenCount, FALSE);

@@ -166,6 +166,9 @@ public:
     std::unique_ptr<NOTIFYICONDATA> m_pTrayIcon;
     ScreenGrid m_grid;  // m_nScreenCount, m_nFirstScreen, m_nCurScreen, m_rcScreen, m_bZoomed, ...
     CDlgVideo* m_pDlgVideo = nullptr;
+    // Where the video window was laid out (screen coordinates): the grid's rectangles less this corner are
+    // where the screens are drawn in the video window, wherever the window manager put the window.
+    POINT m_ptVideoOrigin{0, 0};
     int m_bMute = 0;
     RecordDiskFullNotice m_diskFull;
     int m_bPlaybackOpen = 0;
@@ -218,6 +221,8 @@ private:
     // The video area of the current window (or the whole screen in full screen).
     RECT VideoArea(bool fullScreen) const;
     void PublishScreens();
+    // A point of the video window's client area in the grid's coordinates.
+    POINT GridPoint(LPARAM lParam) const;
 };
 
 // What the connection threads read of the child dialogs: their handles (null: none), set when a dialog is

@@ -48,11 +48,13 @@ CDialog* CreateChild(CDialog* dialog, UINT templateId, CWnd* owner) {
     return dialog;
 }
 
+// Centred in the work area with its outer size, frame included (what MoveWindow takes).
 void CenterOver(CWnd* dialog) {
     RECT r{};
     dialog->GetWindowRect(&r);
     int w = r.right - r.left, h = r.bottom - r.top;
-    dialog->MoveWindow((g_nScreenWidth - w) / 2, (g_nScreenHeight - h) / 2, w, h);
+    dialog->MoveWindow(g_nScreenLeft + (g_nScreenWidth - w) / 2, g_nScreenTop + (g_nScreenHeight - h) / 2, w,
+                       h);
 }
 
 }  // namespace

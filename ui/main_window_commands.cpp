@@ -22,6 +22,7 @@
 #include "ui/snapshot_path.h"
 #include "ui/snapshot_save.h"
 #include "ui/volume_control.h"
+#include "ui/work_area.h"
 #include "updater/close_request.h"
 
 void CTarvikDlg::OnBitButtonUp(UINT id) {
@@ -154,7 +155,7 @@ void CTarvikDlg::HideToTray() {
 
 void CTarvikDlg::MaximizeWindow() {
     GetWindowRect(&m_rcRestore);
-    MoveWindow(0, 0, g_nScreenWidth, g_nScreenHeight);
+    MoveWindow(WorkAreaRect());
     ApplyWindowRegion();
     LayoutControls();
     RelayoutPage();
@@ -164,7 +165,7 @@ void CTarvikDlg::RestoreWindow() {
     const int w = 800, h = 600;
     RECT& r = m_rcRestore;
     if (r.right - r.left == g_nScreenWidth && r.bottom - r.top == g_nScreenHeight)
-        MoveWindow(0, 0, w, h);
+        MoveWindow(g_nScreenLeft, g_nScreenTop, w, h);
     else
         MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
     ApplyWindowRegion();

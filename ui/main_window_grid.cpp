@@ -17,6 +17,7 @@
 #include "ui/main_window_menus.h"
 #include "ui/main_window_timers.h"
 #include "ui/slot_channels.h"
+#include "ui/work_area.h"
 
 namespace {
 
@@ -33,11 +34,12 @@ POINT VideoPoint(LPARAM lParam) {
 RECT CTarvikDlg::VideoArea(bool fullScreen) const {
     RECT window{};
     GetWindowRect(&window);
-    return GridVideoArea(window, fullScreen, g_nScreenWidth, g_nScreenHeight);
+    return GridVideoArea(window, fullScreen, WorkAreaRect());
 }
 
 void CTarvikDlg::LayoutScreens(int first, int count, BOOL fullScreen) {
     RECT area = VideoArea(fullScreen != 0);
+    m_ptVideoOrigin = POINT{area.left, area.top};
     if (m_pDlgVideo != nullptr) {
         m_pDlgVideo->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top);
         m_pDlgVideo->ShowWindow(SW_SHOW);
@@ -46,15 +48,14 @@ void CTarvikDlg::LayoutScreens(int first, int count, BOOL fullScreen) {
     PublishScreens();
 }
 
-// The decode threads draw into the video window: its rectangles are published relative to its corner.
+// The decode threads draw into the video window: its rectangles are published relative to the corner it
+// was laid out at, so that what is drawn and what a click selects agree wherever the window stands.
 void CTarvikDlg::PublishScreens() {
-    RECT origin{};
-    if (m_pDlgVideo != nullptr)
-        m_pDlgVideo->GetWindowRect(&origin);
+    const POINT origin = m_ptVideoOrigin;
     for (int i = 0; i < GRID_SCREENS; ++i) {
         const RECT& r = m_grid.m_rcScreen[i];
-        g_mainWindowState.SetScreenRect(i, VideoRect{r.left - origin.left, r.top - origin.top,
-                                                     r.right - origin.left, r.bottom - origin.top});
+        g_mainWindowState.SetScreenRect(
+            i, VideoRect{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y});
         g_mainWindowState.m_bScreenShown[i] = m_grid.m_bScreenShown[i];
     }
     g_mainWindowState.m_nCurScreen = m_grid.m_nCurScreen;
@@ -140,11 +141,13 @@ void CTarvikDlg::SetChannelItemIcon(DVRDevice* device, int channel, int image) {
         ::SetChannelItemIcon(m_treeView.get(), device, image, channel);
 }
 
+POINT CTarvikDlg::GridPoint(LPARAM lParam) const {
+    const POINT p = VideoPoint(lParam);
+    return POINT{p.x + m_ptVideoOrigin.x, p.y + m_ptVideoOrigin.y};
+}
+
 void CTarvikDlg::OnVideoClick(LPARAM lParam) {
-    POINT p = VideoPoint(lParam);
-    if (m_pDlgVideo != nullptr)
-        m_pDlgVideo->ClientToScreen(&p);
-    int screen = m_grid.ScreenAt(p);
+    int screen = m_grid.ScreenAt(GridPoint(lParam));
     if (screen < 0 || screen == m_grid.m_nCurScreen)
         return;
     m_grid.m_nCurScreen = screen;
@@ -155,10 +158,7 @@ void CTarvikDlg::OnVideoClick(LPARAM lParam) {
 }
 
 void CTarvikDlg::OnVideoDblClk(LPARAM lParam) {
-    POINT p = VideoPoint(lParam);
-    if (m_pDlgVideo != nullptr)
-        m_pDlgVideo->ClientToScreen(&p);
-    int screen = m_grid.ScreenAt(p);
+    int screen = m_grid.ScreenAt(GridPoint(lParam));
     if (screen < 0)
         return;
     if (m_grid.ToggleZoom(screen, VideoArea(m_grid.m_bFullScreen != 0)))
@@ -170,11 +170,8 @@ void CTarvikDlg::RelayoutPage() {
 }
 
 void CTarvikDlg::OnVideoRClick(LPARAM lParam) {
-    POINT at = VideoPoint(lParam);
-    if (m_pDlgVideo != nullptr)
-        m_pDlgVideo->ClientToScreen(&at);
     // Where no screen is shown there is nothing to act on.
-    if (m_grid.ScreenAt(at) < 0)
+    if (m_grid.ScreenAt(GridPoint(lParam)) < 0)
         return;
     OnVideoClick(lParam);
     CMenu menu;

@@ -150,9 +150,9 @@ int GridLayoutCells(int count, const RECT& area, RECT (&cells)[GRID_SCREENS]) {
     }
 }
 
-RECT GridVideoArea(const RECT& windowRect, bool fullScreen, int screenWidth, int screenHeight) {
+RECT GridVideoArea(const RECT& windowRect, bool fullScreen, const RECT& workArea) {
     if (fullScreen)
-        return RECT{0, 0, screenWidth, screenHeight};
+        return workArea;
     return RECT{windowRect.left + 30, windowRect.top + 30, windowRect.right - 204, windowRect.bottom - 88};
 }
 

@@ -14,8 +14,8 @@ constexpr int GRID_SCREENS = 64;
 int GridLayoutCells(int count, const RECT& area, RECT (&cells)[GRID_SCREENS]);
 
 // The video area inside a main window rectangle: 30 pixels in from the left and top, 204 from the right
-// and 88 from the bottom; in full screen the whole screen.
-RECT GridVideoArea(const RECT& windowRect, bool fullScreen, int screenWidth, int screenHeight);
+// and 88 from the bottom; in full screen the whole work area.
+RECT GridVideoArea(const RECT& windowRect, bool fullScreen, const RECT& workArea);
 
 struct ScreenGrid {
     int m_nScreenCount = 16;  // screens per page

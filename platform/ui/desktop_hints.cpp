@@ -126,6 +126,23 @@ void MarkOwnedWindow(QWidget* window, QWidget* owner) {
     xcb_flush(c);
 }
 
+void MarkNoFocusWindow(QWidget* window) {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr || window == nullptr)
+        return;
+    const xcb_window_t id = WindowOf(window);
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS");
+    const xcb_atom_t takeFocus = Atom(c, "WM_TAKE_FOCUS");
+    std::vector<uint32_t> atoms = Values(c, id, protocols, XCB_ATOM_ATOM);
+    const auto dropped = std::remove(atoms.begin(), atoms.end(), takeFocus);
+    if (dropped == atoms.end())
+        return;
+    atoms.erase(dropped, atoms.end());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, protocols, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(atoms.size()), atoms.data());
+    xcb_flush(c);
+}
+
 bool WindowIconic(QWidget* window) {
     xcb_connection_t* c = Connection();
     if (c == nullptr || window == nullptr)

@@ -17,6 +17,11 @@ bool XWithWindowManager();
 // of its own. The manager drops _NET_WM_STATE when a window is withdrawn, so this runs before every map.
 void MarkOwnedWindow(QWidget* window, QWidget* owner);
 
+// A window that takes no keyboard focus (Qt::WindowDoesNotAcceptFocus) offers none to the window manager
+// either: WM_TAKE_FOCUS leaves its WM_PROTOCOLS, so the manager neither focuses it on a click nor lists it
+// among the windows it switches between. Runs before every map.
+void MarkNoFocusWindow(QWidget* window);
+
 // True when the server holds the window as an icon (its WM_STATE is IconicState), whatever Qt believes.
 bool WindowIconic(QWidget* window);
 

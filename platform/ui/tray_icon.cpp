@@ -63,7 +63,9 @@ BOOL Shell_NotifyIcon(DWORD message, NOTIFYICONDATA* data) {
         entry.icon->setIcon(data->hIcon);
     if (data->uFlags & NIF_TIP)
         entry.icon->setToolTip(data->szTip);
-    if (message == NIM_ADD && QSystemTrayIcon::isSystemTrayAvailable())
+    // Shown whether or not the desktop has a notification area now: the icon appears in one that starts
+    // later (a panel started after the program).
+    if (message == NIM_ADD)
         entry.icon->show();
     return TRUE;
 }

@@ -196,8 +196,12 @@ bool WndEventBridge::eventFilter(QObject* watched, QEvent* event) {
 bool WndEventBridge::Translate(QObject* watched, QEvent* event) {
     CWnd* wnd = m_wnd;
     // A disabled window, and every window inside one, hears nothing of the mouse and the keyboard.
-    if (IsInputEvent(event->type()) && !InputEnabled(watched, wnd))
+    if (IsInputEvent(event->type()) && !InputEnabled(watched, wnd)) {
+        QWidget* window = wnd->GetWidget() == nullptr ? nullptr : wnd->GetWidget()->window();
+        if (event->type() == QEvent::MouseButtonPress && window != nullptr && !window->isEnabled())
+            KeepClickedDisabledBelow(window);
         return false;
+    }
     HWND hwnd = wnd->m_hWnd;
     MSG msg;
     msg.hwnd = hwnd;

@@ -44,6 +44,11 @@ void FollowOwnerMinimised(QWidget* owner);
 // it is about to be shown.
 void MarkOwnedTopLevel(QWidget* window);
 
+// A click on a disabled top-level window brings nothing forward: a window manager that raised the window
+// for the click has its owner's shown, enabled owned windows (the dialog that disabled it) raised above it
+// again.
+void KeepClickedDisabledBelow(QWidget* window);
+
 // While an event handler of any window runs, widgets are deleted later rather than at once, so that a
 // handler may destroy the window whose event is being delivered.
 class WindowEventScope {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <algorithm>
 
 #include "platform/ui/desktop_hints.h"
 #include "platform/ui/gdi_objects.h"
@@ -45,6 +46,21 @@ void RaiseOwnedWindows(QWidget* owner) {
 
 constexpr const char* kHiddenWithOwnerProperty = "vistalHiddenWithOwner";
 
+// An owned window waits for its owner: it is not shown while the owner is hidden or minimised (Qt still
+// calls a minimised window visible), nor while the window manager holds the owner as an icon.
+bool OwnerAway(const QWidget* window) {
+    if (!window->isWindow() || window->parentWidget() == nullptr)
+        return false;
+    QWidget* owner = window->parentWidget()->window();
+    return !owner->isVisible() || owner->isMinimized() || WindowIconic(owner);
+}
+
+// An owned window goes with its owner, to come back with it.
+void HideWithOwner(QWidget* window) {
+    window->setProperty(kHiddenWithOwnerProperty, true);
+    window->hide();
+}
+
 // The owner is shown again: its owned windows that went with it come back, in the normal state (a window
 // manager may have iconified them with their owner, and Qt would map a window it believes minimised as an
 // icon again), and one the manager still holds as an icon is asked back.
@@ -69,10 +85,8 @@ void FollowOwnerMinimised(QWidget* owner) {
     if (minimised) {
         for (QWidget* window : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             // A modal box stays: hiding one would end its loop.
-            if (window->isWindow() && !window->isModal() && window->isVisible()) {
-                window->setProperty(kHiddenWithOwnerProperty, true);
-                window->hide();
-            }
+            if (window->isWindow() && !window->isModal() && window->isVisible())
+                HideWithOwner(window);
         }
         // Without a window manager nobody iconifies the window: it leaves the screen itself, and Qt maps it
         // again when it leaves the minimised state.
@@ -90,6 +104,20 @@ void MarkOwnedTopLevel(QWidget* window) {
     QWidget* owner = window->parentWidget();
     if (window->isWindow() && owner != nullptr)
         MarkOwnedWindow(window, owner->window());
+    if (window->isWindow() && window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        MarkNoFocusWindow(window);
+}
+
+void KeepClickedDisabledBelow(QWidget* window) {
+    QWidget* owner = window->parentWidget() == nullptr ? nullptr : window->parentWidget()->window();
+    if (owner == nullptr || XWithoutWindowManager())
+        return;
+    for (QWidget* other : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != window && other->isWindow() && other->isVisible() && other->isEnabled()) {
+            other->raise();
+            RaiseOwnedWindows(other);
+        }
+    }
 }
 
 uintptr_t CWnd::SetTimer(uintptr_t nIDEvent, UINT elapseMs) {
@@ -108,14 +136,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     // A window the program hides stays hidden when its owner comes back.
     if (!show)
         m_widget->setProperty(kHiddenWithOwnerProperty, false);
-    // Under a window manager an owned window is mapped after its owner: mapped first, the manager would
-    // not know its owner yet and would stack it as a window of its own, under the owner. It comes with
-    // its owner instead (a modal one shows at once: its loop waits for it).
-    if (show && !wasVisible && m_widget->isWindow() && !m_widget->isModal() &&
-        m_widget->parentWidget() != nullptr && !m_widget->parentWidget()->window()->isVisible() &&
-        XWithWindowManager()) {
-        m_widget->setProperty(kHiddenWithOwnerProperty, true);
-        return FALSE;
+    // An owned window is never shown while its owner is hidden or minimised: it comes with its owner (a
+    // window manager then knows the owner and stacks it above). A modal one shows at once: its loop waits
+    // for it.
+    if (show && !m_widget->isModal() && OwnerAway(m_widget)) {
+        if (!wasVisible)
+            m_widget->setProperty(kHiddenWithOwnerProperty, true);
+        return wasVisible ? TRUE : FALSE;
     }
     // Only the window whose own visibility changes hears of it.
     if (show != wasVisible)
@@ -180,6 +207,20 @@ void FollowFixedFrame(QWidget* widget, int width, int height) {
         widget->setFixedSize(width, height);
 }
 
+// A top-level window's rectangle is its outer one, frame included, as GetWindowRect gives it: the client
+// area is the size less the frame the window manager draws (as last seen; none before the window was first
+// shown), and the frame's corner goes to the point.
+QSize ClientSizeOf(const QWidget* window, int outerWidth, int outerHeight) {
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    return QSize(std::max(0, outerWidth - frame.width()), std::max(0, outerHeight - frame.height()));
+}
+
+void ResizeOuter(QWidget* window, int outerWidth, int outerHeight) {
+    const QSize client = ClientSizeOf(window, outerWidth, outerHeight);
+    FollowFixedFrame(window, client.width(), client.height());
+    window->resize(client);
+}
+
 }  // namespace
 
 void SetFixedFrame(QWidget* window) {
@@ -190,8 +231,13 @@ void SetFixedFrame(QWidget* window) {
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL bRepaint) {
     if (m_widget == nullptr)
         return;
-    FollowFixedFrame(m_widget, width, height);
-    m_widget->setGeometry(x, y, width, height);
+    if (m_widget->isWindow()) {
+        ResizeOuter(m_widget, width, height);
+        m_widget->move(x, y);
+    } else {
+        FollowFixedFrame(m_widget, width, height);
+        m_widget->setGeometry(x, y, width, height);
+    }
     if (bRepaint)
         m_widget->update();
 }
@@ -203,12 +249,17 @@ void CWnd::MoveWindow(const RECT& rect, BOOL bRepaint) {
 BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags) {
     if (m_widget == nullptr)
         return FALSE;
+    // A top-level window's point is its frame's corner (what move takes) and its size the outer one.
+    if (!(flags & SWP_NOSIZE)) {
+        if (m_widget->isWindow()) {
+            ResizeOuter(m_widget, cx, cy);
+        } else {
+            FollowFixedFrame(m_widget, cx, cy);
+            m_widget->resize(cx, cy);
+        }
+    }
     if (!(flags & SWP_NOMOVE))
         m_widget->move(x, y);
-    if (!(flags & SWP_NOSIZE)) {
-        FollowFixedFrame(m_widget, cx, cy);
-        m_widget->resize(cx, cy);
-    }
     if (!(flags & SWP_NOZORDER) && insertAfter == nullptr) {
         m_widget->raise();
         RaiseOwnedWindows(m_widget);

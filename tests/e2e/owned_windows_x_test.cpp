@@ -37,7 +37,8 @@ TEST(OwnedWindowsOnX, StayAboveTheirOwnerWhenTheOwnerIsShownOrRaised) {
     QApplication app(argc, argv);
 
     // How the owner comes to the top after its owned window was shown; a window of another program lies
-    // over both before the owner is raised.
+    // over both before the owner is raised. An owned window shown while its owner is hidden waits for it,
+    // and comes with it.
     const struct {
         const char* how;
         bool covered;
@@ -61,13 +62,15 @@ TEST(OwnedWindowsOnX, StayAboveTheirOwnerWhenTheOwnerIsShownOrRaised) {
         if (c.covered)
             owner->ShowWindow(SW_SHOW);
         owned->ShowWindow(SW_SHOW);
-        auto shown = [&] { return x.IsShown(XWindow(*owner)) == c.covered && x.IsShown(XWindow(*owned)); };
+        auto shown = [&] {
+            return x.IsShown(XWindow(*owner)) == c.covered && x.IsShown(XWindow(*owned)) == c.covered;
+        };
         ASSERT_TRUE(harness::WaitUntil(shown, 5000, [] { QCoreApplication::processEvents(); })) << c.how;
         const unsigned long cover = c.covered ? x.MapCover(QRect(0, 0, 640, 480)) : 0;
         c.act(*owner);
         EXPECT_TRUE(harness::WaitUntil(
             [&] {
-                return x.IsAbove(XWindow(*owned), XWindow(*owner)) &&
+                return x.IsShown(XWindow(*owned)) && x.IsAbove(XWindow(*owned), XWindow(*owner)) &&
                        (cover == 0 || x.IsAbove(XWindow(*owner), cover));
             },
             3000, [] { QCoreApplication::processEvents(); }))

@@ -171,8 +171,16 @@ bool OpenboxInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty();
 }
 
+bool ProgramInstalled(const char* program) {
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+}
+
 int WindowManager::Start(const QString& display, const QString& configHome, int timeoutMs) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    return Start(display, configHome, "openbox", timeoutMs);
+}
+
+int WindowManager::Start(const QString& display, const QString& configHome, const char* name, int timeoutMs) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
     if (program.isEmpty())
         return -1;
     Display* x = XOpenDisplay(display.toLatin1().constData());
@@ -181,15 +189,18 @@ int WindowManager::Start(const QString& display, const QString& configHome, int 
     const QByteArray path = program.toLocal8Bit();
     const QByteArray displayVariable = "DISPLAY=" + display.toLatin1();
     const QByteArray configVariable = "XDG_CONFIG_HOME=" + configHome.toLocal8Bit();
+    const QByteArray homeVariable = "HOME=" + configHome.toLocal8Bit();
+    const bool openbox = QByteArray(name) == "openbox";
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_pid = fork();
     if (m_pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         putenv(const_cast<char*>(displayVariable.constData()));
         putenv(const_cast<char*>(configVariable.constData()));
+        putenv(const_cast<char*>(homeVariable.constData()));
         dup2(devNull, 1);
         dup2(devNull, 2);
-        const char* argv[] = {path.constData(), "--sm-disable", nullptr};
+        const char* argv[] = {path.constData(), openbox ? "--sm-disable" : nullptr, nullptr};
         execv(path.constData(), const_cast<char**>(argv));
         _exit(127);
     }
@@ -514,6 +525,65 @@ void XClient::Minimise(unsigned long window) {
 void XClient::Activate(unsigned long window) {
     // Source 2: a pager or taskbar acting for the user.
     SendToWindowManager(m_display, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+}
+
+void XClient::Close(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
+QRect XClient::WorkArea() {
+    XSync(m_display, False);
+    const std::vector<unsigned long> area =
+        LongProperty(m_display, DefaultRootWindow(m_display), "_NET_WORKAREA", XA_CARDINAL, 4);
+    if (area.size() == 4)
+        return QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                     static_cast<int>(area[3]));
+    Screen* screen = DefaultScreenOfDisplay(m_display);
+    return QRect(0, 0, WidthOfScreen(screen), HeightOfScreen(screen));
+}
+
+unsigned long XClient::StartTray() {
+    const Window root = DefaultRootWindow(m_display);
+    const Window tray = XCreateSimpleWindow(m_display, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom selection = XInternAtom(m_display, "_NET_SYSTEM_TRAY_S0", False);
+    XSetSelectionOwner(m_display, selection, tray, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = root;
+    event.xclient.message_type = XInternAtom(m_display, "MANAGER", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = static_cast<long>(selection);
+    event.xclient.data.l[2] = static_cast<long>(tray);
+    XSendEvent(m_display, root, False, StructureNotifyMask, &event);
+    XSync(m_display, False);
+    return tray;
+}
+
+unsigned long XClient::WaitForDockRequest(unsigned long tray, int timeoutMs) {
+    const Atom opcode = XInternAtom(m_display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    constexpr long kRequestDock = 0;
+    unsigned long icon = 0;
+    harness::WaitUntil(
+        [&] {
+            XSync(m_display, False);
+            XEvent event;
+            while (icon == 0 && XCheckTypedWindowEvent(m_display, tray, ClientMessage, &event)) {
+                if (event.xclient.message_type == opcode && event.xclient.data.l[1] == kRequestDock)
+                    icon = static_cast<unsigned long>(event.xclient.data.l[2]);
+            }
+            return icon != 0;
+        },
+        timeoutMs);
+    return icon;
 }
 
 unsigned long XClient::TopLevelAt(QPoint point) {

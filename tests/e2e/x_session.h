@@ -33,8 +33,8 @@ private:
 // True when an Xvfb binary is on PATH.
 bool XvfbInstalled();
 
-// A window manager (openbox) on the private X server, as operators run one: it frames, stacks, iconifies
-// and restores the windows. Ended by its pid.
+// A window manager (openbox unless another is named) on the private X server, as operators run one: it
+// frames, stacks, iconifies and restores the windows. Ended by its pid.
 class WindowManager {
 public:
     WindowManager() = default;
@@ -46,6 +46,10 @@ public:
     // taken the screen: the root window's _NET_SUPPORTING_WM_CHECK names its check window. 0, or -1 when
     // it is not installed or did not take the screen within timeoutMs.
     [[nodiscard]] int Start(const QString& display, const QString& configHome, int timeoutMs = 10000);
+    // The same with another manager: program is its name on PATH ("fluxbox", say). Its HOME is configHome
+    // too, for managers that keep their settings there.
+    [[nodiscard]] int Start(const QString& display, const QString& configHome, const char* program,
+                            int timeoutMs = 10000);
     void Stop();
 
 private:
@@ -54,6 +58,8 @@ private:
 
 // True when openbox is on PATH.
 bool OpenboxInstalled();
+// True when program is on PATH.
+bool ProgramInstalled(const char* program);
 
 struct _XDisplay;
 struct xcb_connection_t;
@@ -106,6 +112,18 @@ public:
     void Minimise(unsigned long window);
     // What a click on a taskbar entry does: asks the window manager to show and activate the window.
     void Activate(unsigned long window);
+    // What a window manager's close button does: asks the window's program to close it (WM_DELETE_WINDOW).
+    void Close(unsigned long window);
+
+    // The area the desktop leaves for windows: the first rectangle of the root window's _NET_WORKAREA, or
+    // the whole screen when no window manager set one.
+    QRect WorkArea();
+    // What a panel's notification area does when it starts: takes the screen's tray selection
+    // (_NET_SYSTEM_TRAY_S0) with a window of this client and announces it (MANAGER). The tray window.
+    unsigned long StartTray();
+    // Waits until a program asks the tray to dock an icon (SYSTEM_TRAY_REQUEST_DOCK); the icon's window,
+    // or 0 when no request came within timeoutMs.
+    unsigned long WaitForDockRequest(unsigned long tray, int timeoutMs = 10000);
 
     // The topmost viewable top-level window at point (root coordinates), or 0.
     unsigned long TopLevelAt(QPoint point);

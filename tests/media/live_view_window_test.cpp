@@ -146,6 +146,8 @@ TEST(LiveView, ChannelsOfThreeCodecsReachTheirScreensThroughRealSessions) {
     std::vector<SeenMessage> log;
     RecordingWnd mainWindow("main", &log);
     ASSERT_TRUE(mainWindow.CreateTest(nullptr, 0));
+    // Shown, as the main window is: an owned window waits for a hidden owner.
+    mainWindow.ShowWindow(SW_SHOW);
     CDlgVideo video(&mainWindow, 0);
     ASSERT_TRUE(video.Create(CDlgVideo::IDD, &mainWindow));
     video.MoveWindow(0, 0, kColumns * kScreenWidth, 2 * kScreenHeight);

@@ -23,7 +23,7 @@ bool Same(const RECT& a, const RECT& b) {
 }
 
 // The video area of a 1024 x 768 window at (0, 0): (30, 30) to (820, 680), 790 x 650.
-const RECT kArea = GridVideoArea(RECT{0, 0, 1024, 768}, false, 1280, 1024);
+const RECT kArea = GridVideoArea(RECT{0, 0, 1024, 768}, false, RECT{0, 0, 1280, 1024});
 
 TEST(ScreenGrid, EveryCountLaysOutDisjointCellsInsideTheArea) {
     struct Case {
@@ -185,9 +185,14 @@ TEST(ScreenGrid, ZoomCoversTheAreaAndASecondZoomBringsThePageBack) {
     EXPECT_EQ(single.m_bZoomed, 0);
 }
 
-TEST(ScreenGrid, FullScreenAreaIsTheWholeScreen) {
-    EXPECT_TRUE(Same(GridVideoArea(RECT{100, 50, 900, 650}, true, 1280, 1024), RECT{0, 0, 1280, 1024}));
-    EXPECT_TRUE(Same(GridVideoArea(RECT{100, 50, 900, 650}, false, 1280, 1024), RECT{130, 80, 696, 562}));
+TEST(ScreenGrid, FullScreenAreaIsTheWorkArea) {
+    EXPECT_TRUE(
+        Same(GridVideoArea(RECT{100, 50, 900, 650}, true, RECT{0, 0, 1280, 1024}), RECT{0, 0, 1280, 1024}));
+    EXPECT_TRUE(
+        Same(GridVideoArea(RECT{100, 50, 900, 650}, false, RECT{0, 0, 1280, 1024}), RECT{130, 80, 696, 562}));
+    // Full screen takes the work area, wherever the desktop's panels leave it.
+    EXPECT_TRUE(
+        Same(GridVideoArea(RECT{100, 50, 900, 650}, true, RECT{0, 24, 1280, 1000}), RECT{0, 24, 1280, 1000}));
 }
 
 }  // namespace

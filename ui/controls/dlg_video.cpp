@@ -35,8 +35,13 @@ CDlgVideo::~CDlgVideo() {
 BOOL CDlgVideo::OnInitDialog() {
     CDialog::OnInitDialog();
     m_brBackground.CreateSolidBrush(RGB(4, 3, 61));
-    if (QWidget* widget = GetWidget())
+    if (QWidget* widget = GetWidget()) {
         widget->setAttribute(Qt::WA_OpaquePaintEvent);
+        // The video window takes no keyboard focus of its own: keys and the desktop's window switching
+        // go to the window that owns it.
+        if (widget->isWindow())
+            widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     m_canvas = std::make_shared<VideoCanvas>();
     RECT client;
     GetClientRect(&client);

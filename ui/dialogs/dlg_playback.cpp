@@ -15,6 +15,7 @@
 #include "platform/ui/region.h"
 #include "ui/controls/dlg_video.h"
 #include "ui/playback_search.h"
+#include "ui/work_area.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ BOOL CDlgPlayback::OnInitDialog() {
         return FALSE;
     }
     m_nScreenCount = m_nMaxScreens;
-    MoveWindow(0, 0, g_nScreenWidth, g_nScreenHeight);
+    MoveWindow(WorkAreaRect());
     SetWindowRegion();
     LayoutControls();
     ApplyTexts();

@@ -42,7 +42,8 @@ TEST(ShowWindow, OnlyTheWindowWhoseOwnVisibilityChangedHearsOfIt) {
 }
 
 // The owned windows go with their minimised owner and come back when it is restored, twice in a row; one
-// that the program hid meanwhile stays hidden.
+// that the program shows meanwhile (a timer laying out the grid) still waits for its owner; one that the
+// program hid meanwhile stays hidden.
 TEST(OwnedWindows, FollowTheirOwnersMinimiseExceptOneTheProgramHid) {
     std::unique_ptr<CWnd> owner = MakeTestTopLevel(nullptr, QRect(0, 0, 400, 300));
     ASSERT_NE(owner, nullptr);
@@ -56,12 +57,32 @@ TEST(OwnedWindows, FollowTheirOwnersMinimiseExceptOneTheProgramHid) {
         owner->ShowWindow(SW_MINIMIZE);
         EXPECT_FALSE(video->IsWindowVisible()) << round;
         EXPECT_FALSE(panel->IsWindowVisible()) << round;
+        video->ShowWindow(SW_SHOW);
+        EXPECT_FALSE(video->IsWindowVisible()) << round;
         if (round == 1)
             panel->ShowWindow(SW_HIDE);
         owner->ShowWindow(SW_RESTORE);
         EXPECT_TRUE(video->IsWindowVisible()) << round;
         EXPECT_EQ(panel->IsWindowVisible(), round == 0 ? TRUE : FALSE) << round;
     }
+}
+
+// An owned window shown while its owner is hidden waits for it, and shows with it.
+TEST(OwnedWindows, WaitForAHiddenOwner) {
+    std::unique_ptr<CWnd> owner = MakeTestTopLevel(nullptr, QRect(0, 0, 400, 300));
+    ASSERT_NE(owner, nullptr);
+    std::unique_ptr<CWnd> video = MakeTestTopLevel(owner.get(), QRect(30, 30, 200, 150));
+    ASSERT_NE(video, nullptr);
+    video->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(video->IsWindowVisible());
+    owner->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(video->IsWindowVisible());
+    owner->ShowWindow(SW_HIDE);
+    video->ShowWindow(SW_HIDE);
+    video->ShowWindow(SW_SHOW);
+    EXPECT_FALSE(video->IsWindowVisible());
+    owner->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(video->IsWindowVisible());
 }
 
 const DialogTemplate kPlainDialog{9401, WS_POPUP | WS_CAPTION, "Notice", 0, 0, 120, 60, nullptr, 0};

@@ -20,6 +20,8 @@ class VideoCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(parent.CreateTest(nullptr, 0));
+        // Its owner is shown, as the main window is: an owned window waits for a hidden owner.
+        parent.ShowWindow(SW_SHOW);
         ASSERT_TRUE(video.Create(CDlgVideo::IDD, &parent));
         video.MoveWindow(0, 0, 320, 240);
         video.ShowWindow(SW_SHOW);

@@ -16,6 +16,8 @@ class VideoTest : public ::testing::Test {
 public:
     void Make(int ptzByMouse) {
         ASSERT_TRUE(parent.CreateTest(nullptr, 0));
+        // Its owner is shown, as the main window is: an owned window waits for a hidden owner.
+        parent.ShowWindow(SW_SHOW);
         video = std::make_unique<CDlgVideo>(&parent, ptzByMouse);
         video->SetPtzHandler([this](int command) { ptz.push_back(command); });
         ASSERT_TRUE(video->Create(CDlgVideo::IDD, &parent));

@@ -143,6 +143,8 @@ protected:
         g_nScreenWidth = 1024;
         g_nScreenHeight = 768;
         ASSERT_TRUE(owner.CreateHost());
+        // Shown, as the main window is when the dialog opens: an owned window waits for a hidden owner.
+        owner.ShowWindow(SW_SHOW);
     }
     void TearDown() override {
         StopSimulatedDvr();

@@ -62,6 +62,9 @@ class MainWindowStandIn {
 public:
     MainWindowStandIn() : m_wnd("main", &log) {
         m_wnd.CreateTest(nullptr, WS_POPUP);
+        // Shown, as the program's main window is when its dialogs open: an owned window waits for a hidden
+        // owner.
+        m_wnd.ShowWindow(SW_SHOW);
         AfxGetApp()->m_pMainWnd = &m_wnd;
     }
     ~MainWindowStandIn() {
