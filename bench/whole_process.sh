@@ -31,7 +31,7 @@ build=$1
 mode=$2
 channels=${3:-0}
 median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-# "median (lowest - highest)" of the values, two decimals.
+# "median (lowest - highest)" of the values, three decimals.
 spread() { printf '%.3f (%.3f - %.3f)' "$(median "$@")" "$(printf '%s\n' "$@" | sort -g | head -n 1)" \
   "$(printf '%s\n' "$@" | sort -g | tail -n 1)"; }
 
