@@ -2,7 +2,7 @@
 # the idle client with 64 DVR sessions.
 vistal_bench(bench_media_pixels
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/media_pixels_bench.cpp
-  DEPS vistal_media vistal_libyuv)
+  DEPS vistal_media vistal_ui vistal_libyuv)
 vistal_bench(bench_media_live
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/media_live_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/live_frame_feed.cpp
     ${CMAKE_CURRENT_LIST_DIR}/live_grid.cpp ${CMAKE_CURRENT_LIST_DIR}/bare_decoders.cpp

@@ -17,6 +17,7 @@ extern "C" {
 
 #include <QApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -215,8 +216,10 @@ std::string NameOf(const Workload& w) {
 }
 
 // The reference alone, for the whole-process comparison: channels CIF channels of the simulated DVR's
-// pictures in the cells of a 1920 x 1200 window, rounds of two seconds; prints the median share of a core.
-int ReferenceCpu(int channels) {
+// pictures in the cells of a 1920 x 1200 window, a round of warming up and then rounds of the given
+// seconds; prints the median share of a core.
+int ReferenceCpu(int channels, int rounds, int seconds) {
+    const int ticks = std::max(1, seconds) * 25;
     Workload w{1920, 1200, channels, 352, 288, true};
     const Stream& stream = StreamFor(w);
     Geometry geometry = GeometryFor(w);
@@ -226,23 +229,25 @@ int ReferenceCpu(int channels) {
     display.stride = geometry.width * 4;
     for (const VideoRect& r : geometry.cells)
         display.cells.push_back(BareDisplay::Cell{r.left, r.top, r.right - r.left, r.bottom - r.top});
-    BareDecoders bare(stream.packets, AV_CODEC_ID_MPEG4, channels, kTicksPerRound, kTick, &display);
+    BareDecoders bare(stream.packets, AV_CODEC_ID_MPEG4, channels, ticks, kTick, &display);
     (void)bare.TimedRound();
     std::vector<double> shares;
-    for (int r = 0; r < kRounds; ++r)
-        shares.push_back(100.0 * bare.TimedRound() / (kTicksPerRound * 0.04));
+    for (int r = 0; r < std::max(1, rounds); ++r)
+        shares.push_back(100.0 * bare.TimedRound() / (ticks * 0.04));
     auto [low, high] = std::minmax_element(shares.begin(), shares.end());
-    std::printf("reference %d cif: %.2f %% of a core (median of %d rounds of 2 s, %.2f - %.2f)\n", channels,
-                Median(shares), kRounds, *low, *high);
+    std::printf("reference %d cif: %.2f %% of a core (median of %d rounds of %d s, %.2f - %.2f)\n", channels,
+                Median(shares), static_cast<int>(shares.size()), ticks / 25, *low, *high);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --reference-cpu CHANNELS: only the reference, as the whole-process run compares against it.
-    if (argc == 3 && std::string(argv[1]) == "--reference-cpu")
-        return ReferenceCpu(std::atoi(argv[2]));
+    // --reference-cpu CHANNELS [ROUNDS SECONDS]: only the reference, as the whole-process run compares
+    // against it (5 rounds of 2 s unless told).
+    if ((argc == 3 || argc == 5) && std::string(argv[1]) == "--reference-cpu")
+        return ReferenceCpu(std::atoi(argv[2]), argc == 5 ? std::atoi(argv[3]) : kRounds,
+                            argc == 5 ? std::atoi(argv[4]) : 2);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

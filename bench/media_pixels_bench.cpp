@@ -4,10 +4,12 @@
 // from memory as a decoder's new picture is.
 
 #include <libyuv.h>
+#include <libyuv/cpu_id.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "media/display_pass.h"
 #include "media/pixel_routines.h"
 #include "platform/video/video_canvas.h"
+#include "ui/screen_grid.h"
 
 namespace {
 
@@ -107,8 +110,10 @@ struct ColdPictures {
     std::vector<std::unique_ptr<Picture>> pictures;
     size_t next = 0;
     ColdPictures(int w, int h) {
+        // Some virtual machines report a last-level cache of hundreds of megabytes: at most 256 MB.
         long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
-        size_t want = std::max<size_t>(64u << 20, cache > 0 ? 2 * static_cast<size_t>(cache) : 0);
+        size_t want =
+            std::clamp<size_t>(cache > 0 ? 2 * static_cast<size_t>(cache) : 0, 64u << 20, 256u << 20);
         size_t each = I420Size(w, h) + static_cast<size_t>(w) * h * 4;
         for (size_t total = 0; total < want; total += each)
             pictures.push_back(std::make_unique<Picture>(w, h));
@@ -157,6 +162,22 @@ struct GridCanvas {
     }
 };
 
+// The reference's drawing of a cell: libyuv reduces the picture into a picture of the cell's size (even
+// sizes) and converts that into the canvas, holding the cell.
+void ReferenceCell(const Picture& p, VideoCanvas& canvas, const VideoRect& dest,
+                   std::vector<uint8_t>* reduced) {
+    int w = (dest.right - dest.left) & ~1, h = (dest.bottom - dest.top) & ~1;
+    reduced->resize(I420Size(w, h));
+    uint8_t* y = reduced->data();
+    uint8_t* u = y + w * h;
+    uint8_t* v = u + w * h / 4;
+    libyuv::I420Scale(p.Y(), p.width, p.U(), p.width / 2, p.V(), p.width / 2, p.width, p.height, y, w, u,
+                      w / 2, v, w / 2, w, h, libyuv::kFilterNone);
+    VideoCanvas::RectLock held(canvas, dest.left, dest.top, dest.right, dest.bottom);
+    libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2, canvas.Pixels() + dest.top * canvas.Stride() + dest.left * 4,
+                       static_cast<int>(canvas.Stride()), w, h);
+}
+
 void GridCell(benchmark::State& state, bool ours) {
     Picture& p = Cif();
     GridCanvas grid;
@@ -166,25 +187,120 @@ void GridCell(benchmark::State& state, bool ours) {
     I420Source source{{p.Y(), p.U(), p.V()}, {p.width, p.width / 2, p.width / 2}};
     for (auto _ : state) {
         VideoRect dest = grid.NextCell();
-        int w = dest.right - dest.left, h = dest.bottom - dest.top;
         if (ours) {
             benchmark::DoNotOptimize(pass.Draw(grid.canvas, source, p.width, p.height, dest, border));
             continue;
         }
-        reduced.resize(I420Size(w, h));
-        uint8_t* y = reduced.data();
-        uint8_t* u = y + w * h;
-        uint8_t* v = u + w * h / 4;
-        libyuv::I420Scale(p.Y(), p.width, p.U(), p.width / 2, p.V(), p.width / 2, p.width, p.height, y, w, u,
-                          w / 2, v, w / 2, w, h, libyuv::kFilterNone);
-        std::lock_guard<VideoCanvas::WholeLock> guard(grid.canvas.Lock());
-        QImage& image = grid.canvas.Image();
-        libyuv::I420ToARGB(y, w, u, w / 2, v, w / 2,
-                           image.bits() + dest.top * image.bytesPerLine() + dest.left * 4,
-                           static_cast<int>(image.bytesPerLine()), w, h);
+        ReferenceCell(p, grid.canvas, dest, &reduced);
     }
     state.SetItemsProcessed(state.iterations() * (kCanvasWidth / kGridColumns) *
                             (kCanvasHeight / kGridColumns));
+}
+
+// The live grid's display step at the real canvas: the video area of a 1920 x 1200 main window (1,686
+// pixels wide) cut into its 64 cells, a CIF picture drawn into each cell in turn, at every dispatch level
+// of the row conversion against libyuv held to the same instruction sets (its C code for the portable
+// level). Between two pictures of the same cell, every cell of several such canvases and as many source
+// pictures are drawn: the cell's canvas rows and the picture are out of the caches, as in the client,
+// where 64 decoders run between two pictures of a cell.
+struct RealCanvases {
+    static constexpr int kCanvases = 12;  // about 88 MB
+    std::vector<std::unique_ptr<VideoCanvas>> canvases;
+    std::vector<VideoRect> cells;
+    ColdPictures pictures{352, 288};
+    size_t next = 0;
+    RealCanvases() {
+        RECT window{0, 0, 1920, 1200};
+        RECT area = GridVideoArea(window, false, 1920, 1200);
+        RECT rects[GRID_SCREENS];
+        int n = GridLayoutCells(64, area, rects);
+        for (int i = 0; i < n; ++i)
+            cells.push_back(VideoRect{rects[i].left - area.left, rects[i].top - area.top,
+                                      rects[i].right - area.left, rects[i].bottom - area.top});
+        for (int c = 0; c < kCanvases; ++c) {
+            canvases.push_back(std::make_unique<VideoCanvas>());
+            canvases.back()->Resize(area.right - area.left, area.bottom - area.top);
+        }
+    }
+};
+
+RealCanvases& Real() {
+    static RealCanvases real;
+    return real;
+}
+
+struct DispatchLevel {
+    const char* name;
+    unsigned features;
+    int libyuvFlags;  // what libyuv may use at this level (1: its C code only)
+};
+
+void RealCanvasCells(benchmark::State& state, const DispatchLevel& level, bool ours) {
+    RealCanvases& real = Real();
+    // One pass per cell, as the renderer has one per screen: each keeps the sampling of its own sizes,
+    // prepared by a first picture before the timing.
+    static std::map<unsigned, std::vector<std::unique_ptr<DisplayPass>>> levelPasses;
+    std::vector<std::unique_ptr<DisplayPass>>& passes = levelPasses[level.features];
+    if (passes.empty()) {
+        Picture& p = real.pictures.Next();
+        I420Source source{{p.Y(), p.U(), p.V()}, {p.width, p.width / 2, p.width / 2}};
+        PictureBorder border{true, {41, 240, 110}, {0, 0, 255, 0}};
+        for (const VideoRect& cell : real.cells) {
+            passes.push_back(std::make_unique<DisplayPass>(ImgRowsToBgrx32For(level.features)));
+            (void)passes.back()->Draw(*real.canvases[0], source, p.width, p.height, cell, border);
+        }
+    }
+    PictureBorder border{true, {41, 240, 110}, {0, 0, 255, 0}};
+    std::vector<uint8_t> reduced;
+    libyuv::MaskCpuFlags(level.libyuvFlags);
+    size_t cellCount = real.cells.size();
+    long pixels = 0;
+    for (auto _ : state) {
+        size_t i = real.next++;
+        const VideoRect& dest = real.cells[i % cellCount];
+        VideoCanvas& canvas = *real.canvases[i / cellCount % real.canvases.size()];
+        Picture& p = real.pictures.Next();
+        int w = dest.right - dest.left, h = dest.bottom - dest.top;
+        pixels += static_cast<long>(w) * h;
+        if (ours) {
+            I420Source source{{p.Y(), p.U(), p.V()}, {p.width, p.width / 2, p.width / 2}};
+            benchmark::DoNotOptimize(
+                passes[i % cellCount]->Draw(canvas, source, p.width, p.height, dest, border));
+            continue;
+        }
+        ReferenceCell(p, canvas, dest, &reduced);
+    }
+    libyuv::MaskCpuFlags(-1);
+    state.SetItemsProcessed(pixels);
+}
+
+void RegisterRealCanvasCells() {
+    using libyuv::kCpuHasAVX2;
+    using libyuv::kCpuHasAVX512BW;
+    using libyuv::kCpuHasAVX512VBMI;
+    using libyuv::kCpuHasAVX512VL;
+    using libyuv::kCpuHasSSE2;
+    using libyuv::kCpuHasSSSE3;
+    // libyuv's x86 paths below AVX-512, and all of them.
+    const int belowAvx512 =
+        ~(kCpuHasAVX512BW | kCpuHasAVX512VL | kCpuHasAVX512VBMI | libyuv::kCpuHasAVX512VNNI |
+          libyuv::kCpuHasAVX512VBMI2 | libyuv::kCpuHasAVX512VBITALG | libyuv::kCpuHasAVX512VPOPCNTDQ);
+    static const DispatchLevel levels[] = {
+        {"portable", 0, 1},
+        {"sse2", IMG_CPU_SSE2, 1 | libyuv::kCpuHasX86 | kCpuHasSSE2 | kCpuHasSSSE3},
+        {"avx2", IMG_CPU_SSE2 | IMG_CPU_AVX2, belowAvx512},
+        {"avx512", IMG_CPU_SSE2 | IMG_CPU_AVX2 | IMG_CPU_AVX512, -1},
+    };
+    unsigned cpu = ImgCpuFeatures();
+    for (const DispatchLevel& level : levels) {
+        if ((level.features & cpu) != level.features)
+            continue;
+        std::string name = std::string("RealCanvasCells_1686/") + level.name;
+        benchmark::RegisterBenchmark((name + "/ours").c_str(),
+                                     [&level](benchmark::State& s) { RealCanvasCells(s, level, true); });
+        benchmark::RegisterBenchmark((name + "/reference").c_str(),
+                                     [&level](benchmark::State& s) { RealCanvasCells(s, level, false); });
+    }
 }
 
 }  // namespace
@@ -203,6 +319,7 @@ int main(int argc, char** argv) {
     RegisterCold("I420ToBgrx32_cold_d1", 704, 576, OursBgrx, YuvBgrx);
     benchmark::RegisterBenchmark("GridCell_cif/ours", [](benchmark::State& s) { GridCell(s, true); });
     benchmark::RegisterBenchmark("GridCell_cif/reference", [](benchmark::State& s) { GridCell(s, false); });
+    RegisterRealCanvasCells();
     // Nine interleaved repetitions of a tenth of a second each: about 25 s for the whole program.
     return RunWithRatios(argc, argv, 9, "0.1");
 }

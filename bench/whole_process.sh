@@ -5,7 +5,15 @@
 #   whole_process.sh BUILD_DIR idle              64 DVRs logged in, 16 empty screens: 6 windows of 10 s
 #   whole_process.sh BUILD_DIR live CHANNELS     CHANNELS CIF channels at 25 pictures a second on screen:
 #                                                7 windows of 2 s
-# (VISTAL_BENCH_INTERVALS and VISTAL_BENCH_WINDOW set the count and the seconds.) A window's processor time
+# (VISTAL_BENCH_INTERVALS and VISTAL_BENCH_WINDOW set the count and the seconds, on both sides.)
+#   VISTAL_BENCH_AGAINST=OTHER_BUILD_DIR whole_process.sh BUILD_DIR ...
+#                                                the change (BUILD_DIR) against another build (the landed
+#                                                main) in alternating rounds (VISTAL_BENCH_ROUNDS, 5 unless
+#                                                told; the order swaps every round): per round, each side's
+#                                                Vistal + Xvfb and its ratio to the reference, and the
+#                                                ratio of the sides; then the medians with their spread.
+#                                                Both sides compare against BUILD_DIR's reference program.
+# A window's processor time
 # is the sum over the process's threads of the nanoseconds the scheduler ran them (/proc/PID/task/*/
 # schedstat), so an idle client's 0.05 % of a core shows (the clock-tick counters of /proc/PID/stat count
 # in 10 ms steps: 0.5 % of a core in a window of 2 s). A thread that ends inside a window loses that
@@ -22,6 +30,47 @@ set -euo pipefail
 build=$1
 mode=$2
 channels=${3:-0}
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+# "median (lowest - highest)" of the values, three decimals.
+spread() { printf '%.3f (%.3f - %.3f)' "$(median "$@")" "$(printf '%s\n' "$@" | sort -g | head -n 1)" \
+  "$(printf '%s\n' "$@" | sort -g | tail -n 1)"; }
+
+if [ -n "${VISTAL_BENCH_AGAINST:-}" ]; then
+  rounds=${VISTAL_BENCH_ROUNDS:-5}
+  export VISTAL_BENCH_REFERENCE=${VISTAL_BENCH_REFERENCE:-$build/bench/bench_media_live_window}
+  base_sums=() change_sums=() sides=() base_refs=() change_refs=()
+  echo "$mode $channels: $build against $VISTAL_BENCH_AGAINST, $rounds alternating rounds (load $(cut -d ' ' -f 1-3 /proc/loadavg))"
+  for ((k = 0; k < rounds; k++)); do
+    order=("$VISTAL_BENCH_AGAINST" "$build")
+    [ $((k % 2)) -eq 1 ] && order=("$build" "$VISTAL_BENCH_AGAINST")
+    for b in "${order[@]}"; do
+      out=$(VISTAL_BENCH_AGAINST= "$0" "$b" "$mode" "$channels")
+      line=$(printf '%s\n' "$out" | sed -n 's/^  summary: //p')
+      [ -n "$line" ] || { printf '%s\n' "$out" >&2; echo "whole_process: no summary from $b" >&2; exit 1; }
+      read -r v x r <<<"$line"
+      sum=$(echo "$v + $x" | bc -l)
+      if [ "$b" = "$build" ]; then
+        change=$sum change_ref=$r
+      else
+        base=$sum base_ref=$r
+      fi
+    done
+    base_sums+=("$base") change_sums+=("$change")
+    sides+=("$(echo "$change / $base" | bc -l)")
+    [ "$mode" = live ] && base_refs+=("$(echo "$base / $base_ref" | bc -l)") change_refs+=("$(echo "$change / $change_ref" | bc -l)")
+    printf '  round %d: main %.2f %%, change %.2f %% of a core (Vistal + Xvfb), change / main %.3f' \
+      "$((k + 1))" "$base" "$change" "${sides[k]}"
+    [ "$mode" = live ] && printf '; to the reference: main %.3f, change %.3f' "${base_refs[k]}" "${change_refs[k]}"
+    printf '  (load %s)\n' "$(cut -d ' ' -f 1 /proc/loadavg)"
+  done
+  echo "  median of the rounds (lowest - highest):"
+  echo "    Vistal + Xvfb, % of a core: main $(spread "${base_sums[@]}"), change $(spread "${change_sums[@]}")"
+  echo "    change / main: $(spread "${sides[@]}")"
+  if [ "$mode" = live ]; then
+    echo "    (Vistal + Xvfb) / reference: main $(spread "${base_refs[@]}"), change $(spread "${change_refs[@]}")"
+  fi
+  exit 0
+fi
 if [ "$mode" = idle ]; then
   intervals=${VISTAL_BENCH_INTERVALS:-6}
   window=${VISTAL_BENCH_WINDOW:-10}
@@ -101,15 +150,20 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 thread_ns() { grep -H '' /proc/"$1"/task/*/schedstat 2>/dev/null | sed 's|^/proc/[0-9]*/task/\([0-9]*\)/schedstat:\([0-9]*\) .*|\1 \2|'; }
 # The nanoseconds the threads ran between two thread_ns files (a thread that started in between counts
 # whole), then the number of threads that ended in between.
+# (printf, not print: awk prints a number past 2^31 in exponent form, which bc cannot read.)
 window_ns() {
   awk 'NR == FNR { start[$1] = $2; next } { total += ($1 in start) ? $2 - start[$1] : $2; seen[$1] = 1 }
-       END { for (t in start) if (!(t in seen)) ended++; print total + 0, ended + 0 }' "$1" "$2"
+       END { for (t in start) if (!(t in seen)) ended++; printf "%.0f %d\n", total, ended }' "$1" "$2"
 }
+# The reference runs as many rounds of the window's length as there are windows, after a round of
+# warming up that ends about when the first window starts.
 reference=
-if [ "$mode" = live ] && [ -x "$build/bench/bench_media_live_window" ]; then
-  "$build/bench/bench_media_live_window" --reference-cpu "$channels" >"$root/reference.txt" 2>/dev/null &
+reference_program=${VISTAL_BENCH_REFERENCE:-$build/bench/bench_media_live_window}
+if [ "$mode" = live ] && [ -x "$reference_program" ]; then
+  "$reference_program" --reference-cpu "$channels" "$intervals" "$window" >"$root/reference.txt" 2>/dev/null &
   reference=$!
   pids+=("$reference")
+  sleep "$window"
 fi
 hz=$(getconf CLK_TCK)
 vs=() xs=()
@@ -130,7 +184,6 @@ for ((i = 0; i < intervals; i++)); do
   xs+=("$(echo "$x / 10000000 / ($t1 - $t0)" | bc -l)")
 done
 vt1=$(ticks "$vistal") xt1=$(ticks "$xvfb") span1=$(date +%s.%N)
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 printf '%s %s: Vistal %.3f %% of a core, Xvfb %.3f %% (medians of %d windows of %s s)\n' "$mode" "$channels" \
   "$(median "${vs[@]}")" "$(median "${xs[@]}")" "$intervals" "$window"
 echo "  Vistal: ${vs[*]}" | sed 's/\([0-9]*\.[0-9][0-9][0-9]\)[0-9]*/\1/g'
@@ -145,9 +198,10 @@ if [ -n "$reference" ]; then
   left=()
   for p in "${pids[@]}"; do [ "$p" = "$reference" ] || left+=("$p"); done
   pids=("${left[@]}")  # ended and waited for: its id is not signalled again
-  ref=$(cat "$root/reference.txt")
+  ref=$(grep '^reference ' "$root/reference.txt" | tail -n 1)
   echo "  $ref"
   r=$(echo "$ref" | awk '{print $4}')
+  [ -n "$r" ] || { echo "whole_process: the reference printed no share" >&2; exit 1; }
   # The spread: each window's Vistal + Xvfb over the reference's median.
   sums=()
   for ((i = 0; i < intervals; i++)); do sums+=("$(echo "(${vs[i]} + ${xs[i]}) / $r" | bc -l)"); done
@@ -155,3 +209,4 @@ if [ -n "$reference" ]; then
     "$(echo "($(median "${vs[@]}") + $(median "${xs[@]}")) / $r" | bc -l)" \
     "$(printf '%s\n' "${sums[@]}" | sort -g | head -n 1)" "$(printf '%s\n' "${sums[@]}" | sort -g | tail -n 1)"
 fi
+echo "  summary: $(median "${vs[@]}") $(median "${xs[@]}") ${r:-0}"

@@ -4,6 +4,7 @@
 #include <libyuv/scale_argb.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "media/pixel_routines.h"
@@ -16,6 +17,22 @@ void FillPixels(uint8_t* out, const uint8_t pixel[4], int count) {
     std::memcpy(&value, pixel, 4);
     auto* words = reinterpret_cast<uint32_t*>(out);
     std::fill(words, words + count, value);
+}
+
+// Rows of the canvas asked for ahead of their conversion: a cell's rows are out of the caches by the time
+// its next picture comes (64 decoders draw in between), and a row is short (a cell of the grid is a few
+// hundred pixels wide), too short for the processor to see a stream in it: every line written would wait
+// for the line to come in first, and the stores waiting fill up. Two row pairs ahead.
+constexpr int kCanvasRowsAhead = 4;
+
+void PrefetchCanvasRows(const uint8_t* first, ptrdiff_t stride, int rows, int bytes) {
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = first + static_cast<ptrdiff_t>(r) * stride;
+        // Every line the row touches, the last one too.
+        for (int x = 0; x < bytes; x += 64)
+            __builtin_prefetch(row + x, 1);
+        __builtin_prefetch(row + bytes - 1, 1);
+    }
 }
 
 bool HaveAvx2() {
@@ -173,9 +190,9 @@ bool DisplayPass::EdgeRow(int row) const {
 }
 
 void DisplayPass::Convert(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
-                          const uint8_t* v, int rows, bool stream) const {
-    if (stream)
-        ImgI420RowsToBgrx32Stream(out, ys, u, v, m_width, rows);
+                          const uint8_t* v, int rows) const {
+    if (m_convert != nullptr)
+        m_convert(out, ys, u, v, m_width, rows);
     else
         ImgI420RowsToBgrx32(out, ys, u, v, m_width, rows);
     // A planar border is in the samples already; the other is drawn over the converted edge pixels.
@@ -187,7 +204,7 @@ void DisplayPass::Convert(uint8_t* const out[2], const uint8_t* const ys[2], con
     }
 }
 
-void DisplayPass::ConvertRow(const I420Source& source, int row, uint8_t* out, bool stream) {
+void DisplayPass::ConvertRow(const I420Source& source, int row, uint8_t* out) {
     if (EdgeRow(row)) {
         FillPixels(out, m_borderPixel, m_width);
         return;
@@ -201,7 +218,7 @@ void DisplayPass::ConvertRow(const I420Source& source, int row, uint8_t* out, bo
     }
     uint8_t* outs[2] = {out, out};
     const uint8_t* ys[2] = {rows.y, rows.y};
-    Convert(outs, ys, u, v, 1, stream);
+    Convert(outs, ys, u, v, 1);
 }
 
 // Asks for the picture rows of the pair at row (even) ahead of their use: the decoder's picture is no
@@ -227,8 +244,8 @@ void DisplayPass::PrefetchPair(const I420Source& source, int row) const {
 // A pair holding an edge row (the first and last pairs, whose chroma is the border's) goes row by row.
 void DisplayPass::ConvertRowPair(const I420Source& source, int row, uint8_t* out0, uint8_t* out1) {
     if (EdgeRow(row) || EdgeRow(row + 1)) {
-        ConvertRow(source, row, out0, true);
-        ConvertRow(source, row + 1, out1, true);
+        ConvertRow(source, row, out0);
+        ConvertRow(source, row + 1, out1);
         return;
     }
     PrefetchPair(source, row + 2);
@@ -236,7 +253,7 @@ void DisplayPass::ConvertRowPair(const I420Source& source, int row, uint8_t* out
     Rows second = SourceRows(source, row + 1, 1);
     uint8_t* outs[2] = {out0, out1};
     const uint8_t* ys[2] = {first.y, second.y};
-    Convert(outs, ys, first.u, first.v, 2, true);
+    Convert(outs, ys, first.u, first.v, 2);
 }
 
 int DisplayPass::Draw(VideoCanvas& canvas, const I420Source& source, int width, int height,
@@ -301,41 +318,53 @@ int DisplayPass::Draw(VideoCanvas& canvas, const I420Source& source, int width, 
     if (wholeRows) {
         int y = clip.top;
         if (y % 2 != 0) {
-            ConvertRow(source, y, origin + static_cast<ptrdiff_t>(y) * stride, true);
+            ConvertRow(source, y, origin + static_cast<ptrdiff_t>(y) * stride);
             ++y;
         }
+        int rowBytes = destWidth * 4;
+        PrefetchCanvasRows(origin + static_cast<ptrdiff_t>(y) * stride, stride,
+                           std::min(kCanvasRowsAhead, clip.bottom - y), rowBytes);
         for (; y + 1 < clip.bottom; y += 2) {
             uint8_t* out = origin + static_cast<ptrdiff_t>(y) * stride;
+            if (y + kCanvasRowsAhead + 2 <= clip.bottom)
+                PrefetchCanvasRows(out + kCanvasRowsAhead * stride, stride, 2, rowBytes);
             ConvertRowPair(source, y, out, out + stride);
         }
         if (y < clip.bottom)
-            ConvertRow(source, y, origin + static_cast<ptrdiff_t>(y) * stride, true);
-        // The rows stored past the caches reach memory before the lock hands the canvas on.
-        ImgStreamFence();
+            ConvertRow(source, y, origin + static_cast<ptrdiff_t>(y) * stride);
         return 0;
     }
     if (w == destWidth && clip.left == 0 && clip.right == destWidth) {
         // Only the rows are stretched: each rectangle row is a picture row converted straight into the
         // canvas, two at a time where two picture rows of a chroma row follow each other.
+        int rowBytes = destWidth * 4;
+        PrefetchCanvasRows(origin + static_cast<ptrdiff_t>(clip.top) * stride, stride,
+                           std::min(kCanvasRowsAhead, clip.bottom - clip.top), rowBytes);
+        int fetched = clip.top + kCanvasRowsAhead;  // rows asked for before this one
         for (int y = clip.top; y < clip.bottom;) {
             int row = m_rows[static_cast<size_t>(y)];
             uint8_t* out = origin + static_cast<ptrdiff_t>(y) * stride;
+            int ahead = std::min(y + kCanvasRowsAhead + 2, clip.bottom);
+            if (fetched < ahead) {
+                PrefetchCanvasRows(origin + static_cast<ptrdiff_t>(fetched) * stride, stride, ahead - fetched,
+                                   rowBytes);
+                fetched = ahead;
+            }
             if (row % 2 == 0 && y + 1 < clip.bottom && m_rows[static_cast<size_t>(y) + 1] == row + 1) {
                 ConvertRowPair(source, row, out, out + stride);
                 y += 2;
             } else {
-                ConvertRow(source, row, out, true);
+                ConvertRow(source, row, out);
                 ++y;
             }
         }
-        ImgStreamFence();
         return 0;
     }
     for (int y = clip.top; y < clip.bottom; ++y) {
         uint8_t* out = origin + static_cast<ptrdiff_t>(y) * stride;
         int row = sameSize ? y : m_rows[static_cast<size_t>(y)];
         if (row != converted) {
-            ConvertRow(source, row, m_pixelRow, false);
+            ConvertRow(source, row, m_pixelRow);
             converted = row;
         }
         if (sameSize) {

@@ -11,6 +11,7 @@
 
 #include "media/heap_buffer.h"
 #include "media/i420_source.h"
+#include "media/pixel_routines.h"
 #include "media/point_scaler.h"
 #include "platform/video/video_blit.h"
 
@@ -25,6 +26,10 @@ struct PictureBorder {
 
 class DisplayPass {
 public:
+    // convert: the row conversion to use (tests and benchmarks pick a level); null, the dispatched one
+    // (ImgI420RowsToBgrx32).
+    explicit DisplayPass(ImgRowsToBgrx32Fn convert = nullptr) : m_convert(convert) {}
+
     // Draws the width x height picture into dest of the canvas, holding that rectangle. 0 when drawn, -1
     // when nothing was drawn (empty rectangle, outside the canvas, no buffer), 1 when this picture and
     // rectangle are left to the general path (odd sizes, reductions libyuv makes with its own row routines,
@@ -45,13 +50,14 @@ private:
     void StretchColumns(const uint8_t* row, uint8_t* out, int left, int right) const;
     Rows SourceRows(const I420Source& source, int row, int slot);
     bool EdgeRow(int row) const;
-    // Converts rows (1 or 2) into out, stored past the caches when stream (rows going to the canvas).
+    // Converts rows (1 or 2) into out.
     void Convert(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u, const uint8_t* v,
-                 int rows, bool stream) const;
-    void ConvertRow(const I420Source& source, int row, uint8_t* out, bool stream);
+                 int rows) const;
+    void ConvertRow(const I420Source& source, int row, uint8_t* out);
     void PrefetchPair(const I420Source& source, int row) const;
     void ConvertRowPair(const I420Source& source, int row, uint8_t* out0, uint8_t* out1);
 
+    ImgRowsToBgrx32Fn m_convert;
     // The picture being drawn (set by Draw).
     int m_width = 0;  // after the reduction
     int m_height = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "media/pixel_color.h"
+#include "media/pixel_vector.h"
 
 namespace pixel {
 
@@ -136,17 +137,24 @@ void I420ToBgr(uint8_t* destination, const uint8_t* source, int width, int heigh
 }
 }  // namespace
 
+namespace {
+// Pixel by pixel from the chroma offsets (the integer form of the formulas, see pixel_color.h).
+void BgrxRowPortable(uint8_t* out, const uint8_t* y, const int16_t* offB, const int16_t* offG,
+                     const int16_t* offR, int count) {
+    for (int x = 0; x < count; ++x) {
+        out[4 * x] = Clamp255(y[x] + offB[x]);
+        out[4 * x + 1] = Clamp255(y[x] + offG[x]);
+        out[4 * x + 2] = Clamp255(y[x] + offR[x]);
+        out[4 * x + 3] = 0;
+    }
+}
+}  // namespace
+
+// The offsets of each chroma pair are looked up once for both rows: several times faster than the
+// formulas in double precision for each pixel, with the same bytes.
 void I420RowsToBgrx32Portable(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
                               const uint8_t* v, int width, int rows) {
-    for (int r = 0; r < rows; ++r) {
-        for (int x = 0; x < width; ++x) {
-            int y = ys[r][x], cb = u[x / 2], cr = v[x / 2];
-            out[r][4 * x] = BFromYuv(y, cb);
-            out[r][4 * x + 1] = GFromYuv(y, cb, cr);
-            out[r][4 * x + 2] = RFromYuv(y, cr);
-            out[r][4 * x + 3] = 0;
-        }
-    }
+    I420RowsToBgrxWithKernel(out, ys, u, v, width, rows, BgrxRowPortable);
 }
 
 void I420ToBgr24Portable(uint8_t* destination, const uint8_t* source, int width, int height, int flip) {

@@ -15,6 +15,11 @@ using BgrxRowKernel = void (*)(uint8_t* out, const uint8_t* y, const int16_t* of
 // computed with the exact formula).
 void I420ToBgrWithKernel(uint8_t* destination, const uint8_t* source, int width, int height, int flip,
                          int bytesPerPixel, BgrxRowKernel kernel);
+// The same for one or two BGRX rows sharing their chroma row (ImgI420RowsToBgrx32's arguments).
+void I420RowsToBgrxWithKernel(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
+                              const uint8_t* v, int width, int rows, BgrxRowKernel kernel);
+void I420RowsToBgrx32Sse2(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
+                          const uint8_t* v, int width, int rows);
 
 void ZeroMemSse2(void* buffer, uint32_t count);
 void FillMemSse2(void* buffer, int value, uint32_t count);
@@ -33,9 +38,6 @@ void I420ToBgr24Avx2(uint8_t* destination, const uint8_t* source, int width, int
 void I420ToBgrx32Avx2(uint8_t* destination, const uint8_t* source, int width, int height, int flip);
 void I420RowsToBgrx32Avx2(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
                           const uint8_t* v, int width, int rows);
-void I420RowsToBgrx32StreamAvx2(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
-                                const uint8_t* v, int width, int rows);
-void StreamFence();
 void Bgr24ToI420Avx2(uint8_t* destination, const uint8_t* source, int width, int height, int flip);
 
 void I420ToBgr24Avx512(uint8_t* destination, const uint8_t* source, int width, int height, int flip);

@@ -53,6 +53,20 @@ void PackBgrxToBgr(uint8_t* out, const uint8_t* bgrx, int count) {
 }
 }  // namespace
 
+void I420RowsToBgrxWithKernel(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
+                              const uint8_t* v, int width, int rows, BgrxRowKernel kernel) {
+    ChunkOffsets offsets;
+    for (int x0 = 0; x0 < width; x0 += kChunk) {
+        int count = width - x0 < kChunk ? width - x0 : kChunk;
+        LoadOffsets(&offsets, u + x0 / 2, v + x0 / 2, (count + 1) / 2);
+        for (int r = 0; r < rows; ++r) {
+            uint8_t* target = out[r] + static_cast<size_t>(x0) * 4;
+            kernel(target, ys[r] + x0, offsets.b, offsets.g, offsets.r, count);
+            FixExactGreen(target, 4, ys[r] + x0, u + x0 / 2, v + x0 / 2, offsets, count);
+        }
+    }
+}
+
 void I420ToBgrWithKernel(uint8_t* destination, const uint8_t* source, int width, int height, int flip,
                          int bytesPerPixel, BgrxRowKernel kernel) {
     if (width <= 0 || height <= 0)

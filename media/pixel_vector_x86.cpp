@@ -124,6 +124,11 @@ void I420ToBgrx32Sse2(uint8_t* destination, const uint8_t* source, int width, in
     I420ToBgrWithKernel(destination, source, width, height, flip, 4, BgrxRowSse2);
 }
 
+void I420RowsToBgrx32Sse2(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
+                          const uint8_t* v, int width, int rows) {
+    I420RowsToBgrxWithKernel(out, ys, u, v, width, rows, BgrxRowSse2);
+}
+
 // --- AVX2 ---
 
 VISTAL_AVX2 void FillMemAvx2(void* buffer, int value, uint32_t count) {
@@ -323,9 +328,8 @@ VISTAL_AVX2 __attribute__((always_inline)) inline void ChromaOffsets16Avx2(const
 }
 
 // 16 pixels of one row: clamp(Y + offset) for B, G and R, stored as BGRX (64 bytes) or BGR (48 bytes
-// stored, 52 written: the caller leaves room for 4 bytes past the block). kStream: BGRX stored past the
-// caches (out 32-byte aligned).
-template <int kBytes, bool kStream = false>
+// stored, 52 written: the caller leaves room for 4 bytes past the block).
+template <int kBytes>
 VISTAL_AVX2 __attribute__((always_inline)) inline void BgrPixelsAvx2(uint8_t* out, const uint8_t* y,
                                                                      __m256i offB, __m256i offG,
                                                                      __m256i offR) {
@@ -337,11 +341,6 @@ VISTAL_AVX2 __attribute__((always_inline)) inline void BgrPixelsAvx2(uint8_t* ou
     __m256i r0 = _mm256_unpacklo_epi8(r8, zero);
     __m256i lo = _mm256_unpacklo_epi16(bg, r0);  // pixels 0-3 | 8-11
     __m256i hi = _mm256_unpackhi_epi16(bg, r0);  // pixels 4-7 | 12-15
-    if (kBytes == 4 && kStream) {
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(lo, hi, 0x20));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
-        return;
-    }
     if (kBytes == 4) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(lo, hi, 0x20));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), _mm256_permute2x128_si256(lo, hi, 0x31));
@@ -372,14 +371,6 @@ inline void FixExactGreen(uint8_t* block, const uint8_t* y, const uint8_t* us, c
     }
 }
 
-// A 64-byte block stored past the caches (out 32-byte aligned).
-VISTAL_AVX2 __attribute__((always_inline)) inline void StreamBlock(uint8_t* out, const uint8_t* block) {
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_load_si256(reinterpret_cast<const __m256i*>(block)));
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(out + 32),
-                        _mm256_load_si256(reinterpret_cast<const __m256i*>(block + 32)));
-}
-
 // 16 pixels from column x (even) of one or two rows sharing their chroma row; out[r] points at the
 // block's first pixel of row r.
 template <int kBytes>
@@ -404,12 +395,35 @@ void BgrPixelExact(uint8_t* out, int y, int cb, int cr) {
         out[3] = 0;
 }
 
+// The pixels of a row pair (or one row) from column x on that the blocks left: the last 16 pixels of each
+// row from an even column (a block pairs its pixels with their chroma samples from its first one) through
+// a scratch block (the BGR block writes past its end), redoing some pixels already written with the same
+// values; an odd width, or a row shorter than a block, leaves its last pixels to the exact formulas.
+template <int kBytes>
+VISTAL_AVX2 __attribute__((always_inline)) inline void BgrRowsTailAvx2(uint8_t* const out[2],
+                                                                       const uint8_t* const ys[2],
+                                                                       const uint8_t* us, const uint8_t* vs,
+                                                                       int width, int rows, int x) {
+    if (x < width && width >= 16) {
+        alignas(32) uint8_t scratch[2][64 + 4];
+        uint8_t* block[2] = {scratch[0], scratch[1]};
+        int last = (width - 16) & ~1;
+        BgrBlockAvx2<kBytes>(block, ys, us, vs, last, rows);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(out[r] + kBytes * last, scratch[r], kBytes * 16);
+        x = last + 16;
+    }
+    for (; x < width; ++x) {
+        for (int r = 0; r < rows; ++r)
+            BgrPixelExact<kBytes>(out[r] + kBytes * x, ys[r][x], us[x / 2], vs[x / 2]);
+    }
+}
+
 // One or two rows sharing their chroma row (rows 1 or 2; with 1 only ys[0] and out[0] are used). The
 // chroma offsets of a stretch of blocks are computed once, during the first row, and kept for the
 // second: each row is then written from start to end, which keeps the writes to memory in one stream
 // (the rows of a picture that is not in the cache come in half as fast when two are written in turn).
-// kStream: the whole blocks are stored past the caches (the rows 32-byte aligned).
-template <int kBytes, bool kStream = false>
+template <int kBytes>
 VISTAL_AVX2 __attribute__((always_inline)) inline void BgrRowsAvx2(uint8_t* const out[2],
                                                                    const uint8_t* const ys[2],
                                                                    const uint8_t* us, const uint8_t* vs,
@@ -439,39 +453,13 @@ VISTAL_AVX2 __attribute__((always_inline)) inline void BgrRowsAvx2(uint8_t* cons
                 } else if (r == 0 && k % 2 == 0) {
                     o.exact = ChromaOffsetsAvx2(us + bx / 2, vs + bx / 2, &o.b, &o.g, &o.r);
                 }
-                if (kStream && o.exact != 0) {
-                    // The exact green is patched into the block in the cache-bypassing case too: the
-                    // block goes through a scratch buffer first.
-                    alignas(32) uint8_t block[64];
-                    BgrPixelsAvx2<kBytes>(block, ys[r] + bx, o.b, o.g, o.r);
-                    FixExactGreen<kBytes>(block, ys[r], us, vs, bx, o.exact);
-                    StreamBlock(out[r] + kBytes * bx, block);
-                    continue;
-                }
-                BgrPixelsAvx2<kBytes, kStream>(out[r] + kBytes * bx, ys[r] + bx, o.b, o.g, o.r);
-                if (!kStream)
-                    FixExactGreen<kBytes>(out[r] + kBytes * bx, ys[r], us, vs, bx, o.exact);
+                BgrPixelsAvx2<kBytes>(out[r] + kBytes * bx, ys[r] + bx, o.b, o.g, o.r);
+                FixExactGreen<kBytes>(out[r] + kBytes * bx, ys[r], us, vs, bx, o.exact);
             }
         }
         x += 16 * blocks;
     }
-    if (x < width && width >= 16) {
-        // The last 16 pixels of the row from an even column (a block pairs its pixels with their chroma
-        // samples from its first one) through a scratch block (the BGR block writes past its end),
-        // redoing some pixels already written with the same values; an odd width leaves its last pixel
-        // to the loop below.
-        alignas(32) uint8_t scratch[2][64 + 4];
-        uint8_t* block[2] = {scratch[0], scratch[1]};
-        int last = (width - 16) & ~1;
-        BgrBlockAvx2<kBytes>(block, ys, us, vs, last, rows);
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(out[r] + kBytes * last, scratch[r], kBytes * 16);
-        x = last + 16;
-    }
-    for (; x < width; ++x) {
-        for (int r = 0; r < rows; ++r)
-            BgrPixelExact<kBytes>(out[r] + kBytes * x, ys[r][x], us[x / 2], vs[x / 2]);
-    }
+    BgrRowsTailAvx2<kBytes>(out, ys, us, vs, width, rows, x);
 }
 
 template <int kBytes>
@@ -506,19 +494,6 @@ void I420ToBgrx32Avx2(uint8_t* destination, const uint8_t* source, int width, in
 VISTAL_AVX2 void I420RowsToBgrx32Avx2(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u,
                                       const uint8_t* v, int width, int rows) {
     BgrRowsAvx2<4>(out, ys, u, v, width, rows);
-}
-
-VISTAL_AVX2 void I420RowsToBgrx32StreamAvx2(uint8_t* const out[2], const uint8_t* const ys[2],
-                                            const uint8_t* u, const uint8_t* v, int width, int rows) {
-    auto aligned = [](const uint8_t* p) { return (reinterpret_cast<uintptr_t>(p) & 31) == 0; };
-    if (aligned(out[0]) && aligned(out[rows - 1]))
-        BgrRowsAvx2<4, true>(out, ys, u, v, width, rows);
-    else
-        BgrRowsAvx2<4>(out, ys, u, v, width, rows);
-}
-
-void StreamFence() {
-    _mm_sfence();
 }
 
 namespace {

@@ -77,14 +77,14 @@ void VideoRenderer::Draw(HWND window, int mode, int width, int height, int index
                          const VideoRect& dest, int selected, const CanvasStillKey& still) {
     if (index < 0 || index >= RENDER_WINDOW_COUNT || source.plane[0] == nullptr || width < 2 || height < 2)
         return;
-    std::shared_ptr<VideoCanvas> canvas = FindWindowCanvas(window);
+    Surface& surface = m_surfaces[index];
+    std::lock_guard<std::mutex> guard(surface.lock);
+    std::shared_ptr<VideoCanvas> canvas = surface.CanvasOf(window);
     if (!canvas)
         return;
     if (canvas->HoldsStill(dest.left, dest.top, dest.right, dest.bottom, still))
         return;
     const QRect drawnRect(dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top);
-    Surface& surface = m_surfaces[index];
-    std::lock_guard<std::mutex> guard(surface.lock);
     int drawn = surface.pass.Draw(*canvas, source, width, height, dest, Border(mode, selected), still);
     if (drawn != 1) {
         if (drawn == 0)
@@ -125,6 +125,16 @@ void VideoRenderer::Draw(HWND window, int mode, int width, int height, int index
         BorderRgb(rgb, width, height, selected);
     if (StretchBlitBgrx(*canvas, rgb, width, height, dest) == 0)
         canvas->RequestRepaint(drawnRect);
+}
+
+std::shared_ptr<VideoCanvas> VideoRenderer::Surface::CanvasOf(HWND window) {
+    uint64_t generation = WindowCanvasGeneration();
+    if (window != canvasWindow || generation != canvasGeneration) {
+        canvas = FindWindowCanvas(window);
+        canvasWindow = window;
+        canvasGeneration = generation;
+    }
+    return canvas.lock();
 }
 
 PictureBorder VideoRenderer::Border(int mode, int selected) const {

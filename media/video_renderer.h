@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "media/display_pass.h"
@@ -59,6 +60,12 @@ private:
     // The off-screen picture of one window index; buffers only grow.
     struct Surface {
         std::mutex lock;
+        // The canvas of the window last drawn into, looked up again only when the window or the canvases
+        // registered change (not through the global table at every picture).
+        HWND canvasWindow = nullptr;
+        uint64_t canvasGeneration = 0;
+        std::weak_ptr<VideoCanvas> canvas;
+        std::shared_ptr<VideoCanvas> CanvasOf(HWND window);
         HeapBuffer planar;  // I420 copy (or reduction) with its border
         HeapBuffer rgb;     // BGRX
         PointScaler reduce;

@@ -1,6 +1,7 @@
 #include "platform/video/video_canvas.h"
 
 #include <sys/mman.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,26 @@ constexpr size_t kMostRectangles = 128;
 void FreePixels(void* pixels) {
     std::free(pixels);
 }
+
+void DetachPixels(void* pixels) {
+    static_cast<void>(shmdt(pixels));
+}
+
+// A private segment of bytes, attached here; *id is its id, or -1 with null when none could be had. The
+// segment is marked for removal at once: it goes with the last process that detaches it, and the X server
+// can still attach it while this one holds it.
+uchar* SharedPixels(size_t bytes, int* id) {
+    *id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (*id < 0)
+        return nullptr;
+    void* pixels = shmat(*id, nullptr, 0);
+    static_cast<void>(shmctl(*id, IPC_RMID, nullptr));
+    if (pixels == reinterpret_cast<void*>(-1)) {
+        *id = -1;
+        return nullptr;
+    }
+    return static_cast<uchar*>(pixels);
+}
 }  // namespace
 
 void VideoCanvas::Resize(int width, int height) {
@@ -32,14 +53,23 @@ void VideoCanvas::Resize(int width, int height) {
     // cache far less. Smaller ones keep the row alignment.
     const size_t alignment = bytes >= kHugePageBytes ? kHugePageBytes : kRowAlignment;
     size_t rounded = (bytes + alignment - 1) / alignment * alignment;
-    auto* pixels = bytes > 0 ? static_cast<uchar*>(std::aligned_alloc(alignment, rounded)) : nullptr;
-    if (pixels != nullptr && alignment == kHugePageBytes)
-        static_cast<void>(madvise(pixels, rounded, MADV_HUGEPAGE));
-    if (pixels != nullptr)
+    m_sharedId = -1;
+    uchar* pixels = nullptr;
+    // A shared segment starts on a page.
+    if (bytes > 0 && m_useShared)
+        pixels = SharedPixels(rounded, &m_sharedId);
+    if (pixels != nullptr) {
+        m_image = QImage(pixels, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32,
+                         DetachPixels, pixels);
+    } else if (bytes > 0 &&
+               (pixels = static_cast<uchar*>(std::aligned_alloc(alignment, rounded))) != nullptr) {
+        if (alignment == kHugePageBytes)
+            static_cast<void>(madvise(pixels, rounded, MADV_HUGEPAGE));
         m_image = QImage(pixels, width, height, static_cast<qsizetype>(width) * 4, QImage::Format_RGB32,
                          FreePixels, pixels);
-    else
+    } else {
         m_image = QImage(width, height, QImage::Format_RGB32);
+    }
     m_image.fill(Qt::black);
     RefreshPixels();
     std::lock_guard<std::mutex> guard(m_state);
@@ -205,16 +235,23 @@ void VideoCanvas::SetRepaintHook(std::function<void()> hook) {
 namespace {
 std::mutex g_canvasLock;
 std::map<HWND, std::shared_ptr<VideoCanvas>> g_canvases;
+std::atomic<uint64_t> g_canvasGeneration{0};
 }  // namespace
 
 void RegisterWindowCanvas(HWND hwnd, std::shared_ptr<VideoCanvas> canvas) {
     std::lock_guard<std::mutex> guard(g_canvasLock);
     g_canvases[hwnd] = std::move(canvas);
+    g_canvasGeneration.fetch_add(1);
 }
 
 void UnregisterWindowCanvas(HWND hwnd) {
     std::lock_guard<std::mutex> guard(g_canvasLock);
     g_canvases.erase(hwnd);
+    g_canvasGeneration.fetch_add(1);
+}
+
+uint64_t WindowCanvasGeneration() {
+    return g_canvasGeneration.load();
 }
 
 std::shared_ptr<VideoCanvas> FindWindowCanvas(HWND hwnd) {

@@ -70,6 +70,11 @@ public:
     ptrdiff_t Stride() const { return m_stride; }
     // Resizes the picture (under Lock(), or before any other thread uses the canvas); the new area is black.
     void Resize(int width, int height);
+    // Whether the pixels lie in a shared memory segment (from the next Resize on), so that a window on a
+    // local X server can be given rectangles of it without a copy (under Lock(), like Resize).
+    void UseSharedMemory(bool shared) { m_useShared = shared; }
+    // The shared memory segment the pixels lie in (rows of width x 4 bytes from its start), or -1.
+    int SharedMemoryId() const { return m_sharedId; }
 
     // Whether the rectangle (left, top, right, bottom) still shows the still drawn into it last: drawn whole
     // with this key under a RectLock, and nothing drawn over any part of it since (nor the canvas resized).
@@ -116,6 +121,8 @@ private:
     std::vector<Rect> m_rects;  // slots of held rectangles (held false: free)
     std::vector<Still> m_stills;
     QImage m_image;
+    bool m_useShared = false;
+    int m_sharedId = -1;
     uint8_t* m_pixels = nullptr;
     ptrdiff_t m_stride = 0;
     std::mutex m_hookLock;  // guards the hook, the drawn region and the pending flag
@@ -129,3 +136,6 @@ private:
 void RegisterWindowCanvas(HWND hwnd, std::shared_ptr<VideoCanvas> canvas);
 void UnregisterWindowCanvas(HWND hwnd);
 std::shared_ptr<VideoCanvas> FindWindowCanvas(HWND hwnd);
+// Counts the registrations and removals: a drawing thread that keeps what it looked up looks again only
+// when the count has moved (read it before the look-up).
+uint64_t WindowCanvasGeneration();

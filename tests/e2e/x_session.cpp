@@ -27,6 +27,13 @@ bool XvfbInstalled() {
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
 }
 
+int XvfbServer::StartWithout(const char* extension, int width, int height, int timeoutMs) {
+    m_without = extension;
+    int result = Start(width, height, timeoutMs);
+    m_without = nullptr;
+    return result;
+}
+
 int XvfbServer::Start(int width, int height, int timeoutMs) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (program.isEmpty())
@@ -36,8 +43,12 @@ int XvfbServer::Start(int width, int height, int timeoutMs) {
         return -1;
     const QByteArray path = program.toLocal8Bit();
     const QByteArray screen = QStringLiteral("%1x%2x24").arg(width).arg(height).toLatin1();
-    const char* argv[] = {path.constData(),   "-displayfd", "3",   "-screen",  "0",
-                          screen.constData(), "-nolisten",  "tcp", "-noreset", nullptr};
+    const char* argv[] = {path.constData(), "-displayfd", "3",        "-screen", "0",     screen.constData(),
+                          "-nolisten",      "tcp",        "-noreset", nullptr,   nullptr, nullptr};
+    if (m_without != nullptr) {
+        argv[9] = "-extension";
+        argv[10] = m_without;
+    }
     const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     m_pid = fork();
     if (m_pid == 0) {
@@ -463,6 +474,11 @@ unsigned long XClient::MapCover(const QRect& rect) {
     XMapRaised(m_display, window);
     XSync(m_display, False);
     return window;
+}
+
+void XClient::RemoveCover(unsigned long window) {
+    XDestroyWindow(m_display, window);
+    XSync(m_display, False);
 }
 
 bool XClient::IsAbove(unsigned long a, unsigned long b) {

@@ -21,6 +21,8 @@ public:
     // Starts Xvfb on a display number it picks itself (-displayfd), screen width x height x 24, no TCP.
     // 0, or -1 when Xvfb is not installed or did not report a display within timeoutMs.
     [[nodiscard]] int Start(int width, int height, int timeoutMs = 10000);
+    // Start, with the server's extension of that name (such as "MIT-SHM") turned off.
+    [[nodiscard]] int StartWithout(const char* extension, int width, int height, int timeoutMs = 10000);
     void Stop();
     // ":N" once started.
     QString Display() const { return m_display; }
@@ -28,6 +30,7 @@ public:
 private:
     pid_t m_pid = -1;
     QString m_display;
+    const char* m_without = nullptr;
 };
 
 // True when an Xvfb binary is on PATH.
@@ -98,6 +101,8 @@ public:
     QString WindowName(unsigned long window);
     // Maps a plain window of this client over rect, on top of the others (another program's window).
     unsigned long MapCover(const QRect& rect);
+    // Destroys a window MapCover made: what lay under it is exposed.
+    void RemoveCover(unsigned long window);
     // True when window a is stacked above window b (both top-level).
     bool IsAbove(unsigned long a, unsigned long b);
     // True when the window is a tool tip (its _NET_WM_WINDOW_TYPE says so).

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "media/display_pass.h"
 #include "media/pixel_routines.h"
 #include "media/point_scaler.h"
 #include "media/video_renderer.h"
@@ -183,6 +184,47 @@ TEST(DisplayPass, CanvasBytesEqualTheMultiPassDrawing) {
         }
     }
     UnregisterWindowCanvas(kWindow);
+}
+
+// The display pass with the row conversion of each dispatch level, into cells of the live grid's real
+// canvas (the video area of a 1920 x 1200 main window, 1,686 pixels wide: a cell's rows start anywhere
+// against the cache lines), gives the multi-pass drawing's bytes.
+TEST(DisplayPass, EveryDispatchLevelDrawsTheRealCanvasCells) {
+    ImgInitDispatch();
+    const struct {
+        const char* name;
+        unsigned features;
+    } levels[] = {{"portable", 0},
+                  {"sse2", IMG_CPU_SSE2},
+                  {"avx2", IMG_CPU_SSE2 | IMG_CPU_AVX2},
+                  {"avx512", IMG_CPU_SSE2 | IMG_CPU_AVX2 | IMG_CPU_AVX512}};
+    const VideoRect cells[] = {{0, 0, 210, 135},     {210, 135, 421, 270},    {421, 270, 632, 406},
+                               {632, 406, 843, 541}, {1475, 946, 1686, 1082}, {843, 1, 1685, 541}};
+    VideoCanvas canvas;
+    canvas.Resize(1686, 1082);
+    const unsigned cpu = ImgCpuFeatures();
+    unsigned seed = 40;
+    for (const auto& level : levels) {
+        if ((level.features & cpu) != level.features)
+            continue;
+        DisplayPass pass(ImgRowsToBgrx32For(level.features));
+        for (const VideoRect& cell : cells) {
+            for (bool wholeGreen : {false, true}) {
+                StridedPicture picture(352, 288, ++seed, wholeGreen);
+                FillCanvas(canvas);
+                DrawMultiPass(canvas, picture.Source(), 352, 288, cell, true, 0);
+                std::vector<uint8_t> expected = CanvasBytes(canvas);
+                FillCanvas(canvas);
+                uint8_t rgb[3] = {0xFF, 0xFF, 0xFF}, yuv[3];
+                ImgRgb24ToYuv444(yuv, rgb, 1, 1, 0);
+                PictureBorder border{true, {yuv[0], yuv[1], yuv[2]}, {0xFF, 0xFF, 0xFF, 0}};
+                EXPECT_EQ(pass.Draw(canvas, picture.Source(), 352, 288, cell, border), 0);
+                EXPECT_TRUE(CanvasBytes(canvas) == expected)
+                    << level.name << " cell " << cell.left << "," << cell.top
+                    << (wholeGreen ? ", whole green" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -140,8 +140,10 @@ std::vector<std::pair<uint8_t, uint8_t>> WholeGreenPairs() {
 
 // The row routines (one or two rows sharing a chroma row, any width, rows anywhere in memory) give the
 // portable routine's bytes at every level: widths around the vector steps and odd ones (the chroma row
-// then holds (width + 1) / 2 samples), random chroma and chroma made only of whole-green samples (more
-// of them in a row than the vector versions list).
+// then holds (width + 1) / 2 samples), the live grid's canvas (1,686 pixels) and its cells (210 and 211),
+// random chroma and chroma made only of whole-green samples (more of them in a row than the vector
+// versions list), rows that start anywhere against the cache lines (a cell's rows in a canvas of 1,686
+// pixels start 24 bytes further along a line each).
 TEST(PixelVector, RowConversionsMatchOnEveryWidth) {
     ImgRowsToBgrx32Fn portable = ImgRowsToBgrx32For(0);
     const auto whole = WholeGreenPairs();
@@ -149,7 +151,8 @@ TEST(PixelVector, RowConversionsMatchOnEveryWidth) {
     const size_t guard = 64;
     for (const Level& level : VectorLevels()) {
         ImgRowsToBgrx32Fn vector = ImgRowsToBgrx32For(level.features);
-        for (int w : {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97, 421, 842, 1683, 2100}) {
+        for (int w :
+             {1, 2, 3, 5, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 97, 210, 211, 421, 842, 1683, 1686, 2100}) {
             for (bool wholeGreen : {false, true}) {
                 for (int rows : {1, 2}) {
                     const int cw = (w + 1) / 2;
@@ -163,16 +166,26 @@ TEST(PixelVector, RowConversionsMatchOnEveryWidth) {
                         }
                     }
                     const uint8_t* ys[2] = {luma.data() + 1, luma.data() + 1 + 2 * w};
-                    std::string tag = std::string(level.name) + " width " + std::to_string(w) + " rows " +
-                                      std::to_string(rows) + (wholeGreen ? " whole green" : "");
-                    std::vector<uint8_t> expect(2 * (size_t(w) * 4 + guard) + 3, 0xEE), got = expect;
-                    auto convert = [&](ImgRowsToBgrx32Fn fn, std::vector<uint8_t>& buffer) {
-                        uint8_t* out[2] = {buffer.data() + 3, buffer.data() + 3 + size_t(w) * 4 + guard};
-                        fn(out, ys, u.data() + 1, v.data() + 1, w, rows);
-                    };
-                    convert(portable, expect);
-                    convert(vector, got);
-                    ASSERT_EQ(got, expect) << tag;
+                    // The first row at a line's start, 4 bytes on, at the 1,686-pixel canvas's step and at
+                    // an odd address; the second one a canvas row further on.
+                    for (size_t start : {0, 4, 24, 3}) {
+                        std::string tag = std::string(level.name) + " width " + std::to_string(w) + " rows " +
+                                          std::to_string(rows) + (wholeGreen ? " whole green" : "") +
+                                          " start " + std::to_string(start);
+                        const size_t stride =
+                            1686 * 4 > size_t(w) * 4 + guard ? 1686 * 4 : size_t(w) * 4 + guard;
+                        // Each buffer's rows from its first 64-byte boundary on, with guard bytes around.
+                        auto convert = [&](ImgRowsToBgrx32Fn fn) {
+                            std::vector<uint8_t> buffer(64 + 2 * stride, 0xEE);
+                            size_t first = (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64;
+                            uint8_t* out[2] = {buffer.data() + first + start,
+                                               buffer.data() + first + start + stride};
+                            fn(out, ys, u.data() + 1, v.data() + 1, w, rows);
+                            return std::vector<uint8_t>(buffer.begin() + first,
+                                                        buffer.begin() + first + 2 * stride);
+                        };
+                        ASSERT_EQ(convert(vector), convert(portable)) << tag;
+                    }
                 }
             }
         }
@@ -217,26 +230,29 @@ TEST(PixelVector, ConversionsOutOfI420MatchOnEveryInputValue) {
         EXPECT_TRUE(bgrx == expectBgrx) << level.name << " bgrx";
         EXPECT_TRUE(bgr == expectBgr) << level.name << " bgr";
     }
-    // The row routines of the running processor, row pair by row pair, into 64-byte aligned rows (where the
-    // streaming one stores past the caches).
+    // The row routines of every level (the portable one too, which looks the chroma offsets up), row pair
+    // by row pair, and of the running processor through the entry point the display pass uses.
     ImgInitDispatch();
     const uint8_t* u = picture.data() + size_t(w) * h;
     const uint8_t* v = u + size_t(w) * h / 4;
-    for (bool stream : {false, true}) {
-        std::vector<uint8_t> rows(expectBgrx.size() + 64);
-        uint8_t* out = rows.data() + (64 - reinterpret_cast<uintptr_t>(rows.data()) % 64) % 64;
+    std::vector<Level> levels = VectorLevels();
+    levels.insert(levels.begin(), Level{"portable", 0});
+    levels.push_back(Level{"dispatched", ~0u});
+    std::vector<uint8_t> rows(expectBgrx.size());
+    for (const Level& level : levels) {
+        ImgRowsToBgrx32Fn convert = ImgRowsToBgrx32For(level.features);
+        std::fill(rows.begin(), rows.end(), uint8_t{0xEE});
         for (int row = 0; row < h; row += 2) {
-            uint8_t* outs[2] = {out + size_t(row) * w * 4, out + size_t(row + 1) * w * 4};
+            uint8_t* outs[2] = {rows.data() + size_t(row) * w * 4, rows.data() + size_t(row + 1) * w * 4};
             const uint8_t* ys[2] = {picture.data() + size_t(row) * w, picture.data() + size_t(row + 1) * w};
-            if (stream)
-                ImgI420RowsToBgrx32Stream(outs, ys, u + size_t(row / 2) * w / 2, v + size_t(row / 2) * w / 2,
-                                          w, 2);
+            const uint8_t* us = u + size_t(row / 2) * w / 2;
+            const uint8_t* vs = v + size_t(row / 2) * w / 2;
+            if (level.features == ~0u)
+                ImgI420RowsToBgrx32(outs, ys, us, vs, w, 2);
             else
-                ImgI420RowsToBgrx32(outs, ys, u + size_t(row / 2) * w / 2, v + size_t(row / 2) * w / 2, w, 2);
+                convert(outs, ys, us, vs, w, 2);
         }
-        ImgStreamFence();
-        EXPECT_TRUE(std::equal(expectBgrx.begin(), expectBgrx.end(), out))
-            << (stream ? "streamed rows" : "rows");
+        EXPECT_TRUE(rows == expectBgrx) << level.name << " rows";
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/window_messages.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/shm_window_put.h"
 #include "platform/video/video_canvas.h"
 
 namespace {
@@ -43,10 +44,12 @@ BOOL CDlgVideo::OnInitDialog() {
             widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     }
     m_canvas = std::make_shared<VideoCanvas>();
+    m_put = ShmWindowPut::Create(GetWidget());
     RECT client;
     GetClientRect(&client);
     {
         std::lock_guard<VideoCanvas::WholeLock> guard(m_canvas->Lock());
+        m_canvas->UseSharedMemory(m_put != nullptr);
         m_canvas->Resize(client.Width(), client.Height());
     }
     HWND hwnd = m_hWnd;
@@ -63,6 +66,7 @@ BOOL CDlgVideo::DestroyWindow() {
     }
     if (m_canvas != nullptr)
         m_canvas->SetRepaintHook(nullptr);
+    m_put.reset();
     m_brBackground.DeleteObject();
     return CDialog::DestroyWindow();
 }
@@ -100,12 +104,36 @@ void CDlgVideo::RepaintDrawn() {
         m_canvas->RepaintDone();    // nothing to paint; later requests must get through
     } else if (drawn.isEmpty()) {
         m_canvas->RepaintDone();  // a paint took them already
+    } else if (m_put != nullptr && PutDrawn(drawn) == 0) {
+        m_lastPaint = std::chrono::steady_clock::now();
+        m_canvas->SetShown(true);
+        m_canvas->RepaintDone();
     } else {
         for (const QRect& r : drawn) {
             RECT rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
             InvalidateRect(&rect, FALSE);
         }
     }
+}
+
+int CDlgVideo::PutDrawn(const QRegion& drawn) {
+    int result = -1;
+    {
+        // The canvas is held until the server has drawn the rectangles: nothing is drawn over them while
+        // it reads them, so the window never shows half a picture.
+        std::lock_guard<VideoCanvas::WholeLock> guard(m_canvas->Lock());
+        const QImage& image = m_canvas->Image();
+        if (m_canvas->SharedMemoryId() >= 0)
+            result = m_put->Put(m_canvas->SharedMemoryId(), image.width(), image.height(),
+                                std::vector<QRect>(drawn.begin(), drawn.end()));
+    }
+    // Refused or not answered (a display elsewhere), or no shared canvas: painted from now on, the whole
+    // window at once (the puts left Qt's picture of it behind).
+    if (result != 0) {
+        m_put.reset();
+        Invalidate(FALSE);
+    }
+    return result;
 }
 
 void CDlgVideo::OnPaint() {

@@ -5,6 +5,9 @@
 // WM_VIDEO_CLICK, WM_VIDEO_DBLCLK and WM_VIDEO_RCLICK for its parent and, with mouse PTZ on, PTZ steps
 // for the camera of the selected screen: a left drag pans and tilts in steps of more than 9 pixels, the
 // wheel zooms while dragging, and every drag ends with a stop, however it ends.
+// On a local X server with MIT-SHM the canvas lies in shared memory and the rectangles drawn are put
+// straight into the window (ShmWindowPut), without a paint; elsewhere, and for exposed areas, the window
+// paints the canvas.
 
 #include <chrono>
 #include <functional>
@@ -13,6 +16,8 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi_objects.h"
 
+class QRegion;
+class ShmWindowPut;
 class VideoCanvas;
 
 class CDlgVideo : public CDialog {
@@ -35,6 +40,8 @@ public:
     void SetPtzHandler(std::function<void(int command)> handler) { m_ptzHandler = std::move(handler); }
     BOOL DestroyWindow() override;
     std::shared_ptr<VideoCanvas> Canvas() const { return m_canvas; }
+    // Whether the rectangles drawn are put straight into the window (else painted through Qt).
+    bool PutsDirectly() const { return m_put != nullptr; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CWnd* m_pParent;
@@ -65,13 +72,17 @@ private:
     // Ends a drag that lost its button release: the camera is stopped.
     void EndDrag();
 
-    // Invalidates what the drawing threads drew since the last time.
+    // Invalidates what the drawing threads drew since the last time, or puts it into the window.
     void RepaintDrawn();
+    // Puts the drawn rectangles straight into the window. 0, or -1 when they must be painted (the puts
+    // stop for good).
+    int PutDrawn(const QRegion& drawn);
 
     // The shortest time between two repaints of the pictures (a display's refresh is about 16 ms).
     static constexpr std::chrono::milliseconds kPaintInterval{20};
     std::function<void(int)> m_ptzHandler;
     std::shared_ptr<VideoCanvas> m_canvas;
+    std::unique_ptr<ShmWindowPut> m_put;
     std::chrono::steady_clock::time_point m_lastPaint;
     bool m_repaintTimed = false;  // a repaint waits for the interval
 };
