@@ -21,6 +21,7 @@
 #include "dvr/session_hooks.h"
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
+#include "platform/system/thread_priority.h"
 
 namespace {
 
@@ -329,6 +330,8 @@ void WakeCommandThread(DVRDevice* device) {
 }
 
 unsigned LiveStreamThreadProc(void* device) {
+    // The window's thread comes first under load; the live stream still comes before the decoders.
+    (void)LowerThreadPriority(STREAM_THREAD_NICE);
     return StreamThreadProc(static_cast<DVRDevice*>(device), CONN_LIVE);
 }
 

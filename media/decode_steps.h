@@ -30,9 +30,12 @@ private:
 struct VideoState {
     VideoStreamHeader header{};
     bool decoderOpen = false;
+    bool closedIdle = false;  // the live thread closed the decoder while its slot showed nothing
     PictureBuffer picture;
 };
 
+// Takes a node's header block, when it has one (a picture that is not decoded still brings its header).
+void TakeVideoNodeHeader(ScreenSlot& slot, VideoState& state, const FrameNode* node);
 // Takes a node's header block (when it has one) and decodes its payload with the slot's decoder. True
 // when a picture of a usable size came out: *frame, *width and *height describe it (the decoder's).
 bool DecodeVideoNode(ScreenSlot& slot, VideoState& state, const FrameNode* node, AVFrame** frame, int* width,
@@ -59,10 +62,14 @@ void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int
 // The loop of a slot's thread until WM_QUIT: a turn hands at most one video node to onVideo and one audio
 // node to onAudio (audioQueue may be null: no audio); the thread sleeps only after a turn that found both
 // queues empty, so a backlog is worked off without pauses. With a doorbell the thread sleeps on it (its
-// stopper rings it after posting WM_QUIT), else on the queues' descriptors and its message queue.
-template <typename OnVideo, typename OnAudio>
+// stopper rings it after posting WM_QUIT), else on the queues' descriptors and its message queue. onIdle
+// (when given) runs before each sleep.
+struct NoIdleStep {
+    void operator()() const {}
+};
+template <typename OnVideo, typename OnAudio, typename OnIdle = NoIdleStep>
 void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo, OnAudio onAudio,
-                 FrameDoorbell* doorbell = nullptr) {
+                 FrameDoorbell* doorbell = nullptr, OnIdle onIdle = {}) {
     bool idle = false;
     if (doorbell != nullptr) {
         videoQueue->UseDoorbell(doorbell);
@@ -72,6 +79,8 @@ void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo
         PrepareFrameWait(videoQueue, audioQueue);
     }
     for (;;) {
+        if (idle)
+            onIdle();
         if (idle && doorbell != nullptr)
             doorbell->Wait();
         else if (idle)

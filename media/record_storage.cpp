@@ -15,6 +15,7 @@
 
 #include "core/file_helpers.h"
 #include "core/safe_path.h"
+#include "platform/system/memory_return.h"
 #include "platform/system/paths.h"
 
 std::unique_ptr<RecordStorage> g_recordStorage;
@@ -214,6 +215,8 @@ unsigned RecordStorage::CleanupThread(void* arg) {
     // Below the record and decode threads: the clean-up is never in a hurry.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowNormalNice);
     CleanupState state;
+    constexpr unsigned kPassesPerMemoryReturn = 60000 / RECORD_CLEANUP_INTERVAL_MS;
+    unsigned passes = 0;
     state.oldestDate = RecordClockNow();
     state.oldestCreated = state.oldestDate * 1000000000;
     state.previousPass = state.oldestDate;
@@ -225,6 +228,10 @@ unsigned RecordStorage::CleanupThread(void* arg) {
             continue;
         }
         storage->CleanupPass(&state);
+        // The free memory in the threads' arenas goes back to the system from this idle thread, once a
+        // minute (a DVR restart or an overload leaves some behind).
+        if (++passes % kPassesPerMemoryReturn == 0)
+            ReturnFreeMemory();
     }
 }
 

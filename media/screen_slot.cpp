@@ -92,6 +92,8 @@ void ReleaseSlot(int index) {
         slot.dvrName[0] = 0;
     }
     WakeRecordThread(slot);
+    // The decode thread gives its decoder's memory back while the slot shows nothing.
+    slot.decodeDoorbell.Ring();
     // The array may be freed here, outside the slot lock.
 }
 

@@ -1,9 +1,10 @@
 // dvrsim: a simulated DVR on a loopback port, for the demo and for trying the client by hand. It holds
 // recordings of today and the two days before.
 //   dvrsim [--port N] [--user name:password[:rights]]... [--channels N] [--codec CH=mpeg4|h264|h263]...
-//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N]
-// --fps: pictures a second of each open channel (25 unless given, as cameras send them). --help prints
-// the usage.
+//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N] [--numbered N] [--bitrate BPS]
+// --fps: pictures a second of each open channel (25 unless given, as cameras send them). --numbered: live
+// pictures from a loop of N numbered pictures (their number drawn as a mark, read back off a screen);
+// --bitrate: bits a second of those pictures. --help prints the usage.
 
 #include <unistd.h>
 #include <csignal>
@@ -42,6 +43,7 @@ int CodecByName(const std::string& name) {
 const char kUsage[] =
     "usage: dvrsim [--port N] [--user name:password[:rights]]... [--channels N]\n"
     "              [--codec CH=mpeg4|h264|h263]... [--size CH=WxH]... [--keepalive S] [--fps N]\n"
+    "              [--numbered N] [--bitrate BPS]\n"
     "A simulated DVR on 127.0.0.1 (port 0 or none: a free one, printed). Users: admin with no password\n"
     "unless given; 4 channels of 352x288 MPEG-4 at 25 pictures a second unless given. Runs until SIGINT\n"
     "or SIGTERM.\n";
@@ -66,6 +68,16 @@ int main(int argc, char** argv) {
         if (option == "--keepalive")
             return ParseToolNumber(text, 0, 3600, &config.keepAliveSeconds) == 0 ? kOptionTaken
                                                                                  : kOptionBadValue;
+        if (option == "--numbered")
+            return ParseToolNumber(text, 1, 100000, &config.liveNumberedLoop) == 0 ? kOptionTaken
+                                                                                   : kOptionBadValue;
+        if (option == "--bitrate") {
+            int bitRate = 0;
+            if (ParseToolNumber(text, 1, 100000000, &bitRate) != 0)
+                return kOptionBadValue;
+            config.liveBitRate = bitRate;
+            return kOptionTaken;
+        }
         if (option == "--fps")
             return ParseToolNumber(text, 1, 1000, &config.framesPerSecond) == 0 ? kOptionTaken
                                                                                 : kOptionBadValue;
