@@ -220,6 +220,20 @@ ReadyView FrameQueue::ViewReady() {
     return view;
 }
 
+void FrameQueue::ShedFreePayloads() {
+    // The producer touches a node's buffers only once it took the node from the free list, under the lock.
+    std::lock_guard<std::mutex> guard(lock);
+    for (FrameNode* node = freeHead; node != nullptr; node = node->next) {
+        FrameBuffer* buffer = node->payload;
+        if (buffer == nullptr || buffer->data == nullptr)
+            continue;
+        m_payloadBytes.fetch_sub(buffer->capacity);
+        std::free(buffer->data);
+        buffer->data = nullptr;
+        buffer->capacity = buffer->length = 0;
+    }
+}
+
 // Frees the node's payload buffer when the payload buffers hold more than the cap. True when it did.
 bool FrameQueue::ShedPayload(FrameNode* node) {
     const uint32_t cap = m_payloadCap.load(std::memory_order_relaxed);

@@ -76,6 +76,8 @@ public:
     // payload buffer and goes to the end of the free list, so the nodes in ordinary use keep theirs and no
     // frame of the steady state costs an allocation. 0 (the default): buffers are kept as they grew.
     void SetPayloadCap(uint32_t bytes) { m_payloadCap.store(bytes); }
+    // Frees the payload buffers of the nodes on the free list (a consumer whose screen shows nothing).
+    void ShedFreePayloads();
     // Bytes held by the payload buffers of the nodes.
     uint64_t PayloadBytes() const { return m_payloadBytes.load(); }
 

@@ -31,6 +31,7 @@ struct VideoState {
     VideoStreamHeader header{};
     bool decoderOpen = false;
     bool closedIdle = false;  // the live thread closed the decoder while its slot showed nothing
+    bool yielded = false;     // the live thread lowered its priority for a stream it could not keep up with
     PictureBuffer picture;
 };
 

@@ -17,6 +17,7 @@ extern "C" {
 #include "media/video_decoder.h"
 #include "media/video_renderer.h"
 #include "platform/system/clock.h"
+#include "platform/system/memory_return.h"
 #include "platform/system/thread_priority.h"
 #include "platform/system/thread_queue.h"
 #include "platform/video/video_canvas.h"
@@ -62,10 +63,15 @@ void PaceSlotVideo(int index, ScreenSlot& slot, VideoState& state, LivePacer& pa
     pacer.Turn(
         queue, node, now, [&](const FrameNode* n) { DecodeSlotVideo(index, slot, state, n); },
         [&](const FrameNode* n) { TakeVideoNodeHeader(slot, state, n); });
+    // A thread that cannot keep up with its stream yields to the threads that keep up with theirs.
+    if (pacer.KeyOnly() && !state.yielded) {
+        (void)LowerThreadPriority(DECODE_BEHIND_NICE);
+        state.yielded = true;
+    }
 }
 
 // A slot that shows nothing gives its decoder's memory back (its reference pictures and their pool: a few
-// megabytes for a D1 stream) until it shows a channel again.
+// megabytes for a D1 stream) until it shows a channel again, with its queue's picture buffers.
 void CloseIdleDecoder(ScreenSlot& slot, VideoState& state) {
     DVRDevice* device = nullptr;
     int channel = -1;
@@ -74,6 +80,11 @@ void CloseIdleDecoder(ScreenSlot& slot, VideoState& state) {
     slot.decoder->Close();
     state.decoderOpen = false;
     state.closedIdle = true;
+    // The pictures it held and its latest-frame copy go too (they are remade by the next pictures).
+    if (slot.videoQueue)
+        slot.videoQueue->ShedFreePayloads();
+    FreeLastFrame(slot);
+    AskMemoryReturn();
 }
 
 void PlayAudioNode(int index, AudioState& state, const FrameNode* node) {

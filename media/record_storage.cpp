@@ -229,9 +229,11 @@ unsigned RecordStorage::CleanupThread(void* arg) {
         }
         storage->CleanupPass(&state);
         // The free memory in the threads' arenas goes back to the system from this idle thread, once a
-        // minute (a DVR restart or an overload leaves some behind).
+        // minute (a DVR restart or an overload leaves some behind) and after a slot gave its pictures back.
         if (++passes % kPassesPerMemoryReturn == 0)
             ReturnFreeMemory();
+        else
+            ReturnFreeMemoryWhenAsked();
     }
 }
 

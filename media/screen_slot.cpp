@@ -70,6 +70,10 @@ void ResetSlotRecords(ScreenSlot& slot) {
     std::free(slot.osdImage);
     slot.osdImage = nullptr;
     slot.osdImageWidth = slot.osdImageHeight = 0;
+    FreeLastFrame(slot);
+}
+
+void FreeLastFrame(ScreenSlot& slot) {
     std::lock_guard<std::mutex> guard(slot.lastFrameLock);
     std::free(slot.lastFrame);
     slot.lastFrame = nullptr;

@@ -2,9 +2,12 @@
 
 #include <malloc.h>
 
+#include <atomic>
+
 namespace {
 constexpr int kThresholdBytes = 128 * 1024;
-}
+std::atomic<bool> g_asked{false};
+}  // namespace
 
 void FixAllocatorThresholds() {
     mallopt(M_MMAP_THRESHOLD, kThresholdBytes);
@@ -13,4 +16,13 @@ void FixAllocatorThresholds() {
 
 void ReturnFreeMemory() {
     malloc_trim(0);
+}
+
+void AskMemoryReturn() {
+    g_asked.store(true, std::memory_order_relaxed);
+}
+
+void ReturnFreeMemoryWhenAsked() {
+    if (g_asked.exchange(false, std::memory_order_relaxed))
+        ReturnFreeMemory();
 }

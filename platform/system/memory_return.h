@@ -10,6 +10,11 @@
 // start-up, before threads start.
 void FixAllocatorThresholds();
 
+// Asks for a ReturnFreeMemory soon (after a burst of freeing: a slot closed its decoder, say), from any
+// thread; ReturnFreeMemoryWhenAsked does it once for all the asks since the last time.
+void AskMemoryReturn();
+void ReturnFreeMemoryWhenAsked();
+
 // Gives the free pages inside every arena back to the system (they stay the allocator's address space).
 // Takes a few milliseconds with many arenas: called from a thread that is not in a hurry.
 void ReturnFreeMemory();

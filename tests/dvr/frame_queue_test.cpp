@@ -170,6 +170,11 @@ TEST(FrameQueue, PayloadBuffersComeBackAfterABurst) {
         for (int i = 0; i < 300; ++i)
             EXPECT_EQ(one(), reused) << c.name;
         EXPECT_EQ(queue.PayloadBytes(), held) << c.name;
+        // A consumer whose screen shows nothing gives every buffer back; the next picture still comes.
+        queue.ShedFreePayloads();
+        EXPECT_EQ(queue.PayloadBytes(), 0u) << c.name;
+        one();
+        EXPECT_EQ(queue.PayloadBytes(), steady.size()) << c.name;
     }
 }
 
