@@ -196,7 +196,6 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
     const int64_t end = NowMs() + seconds * 1000;
     int64_t nextClick = NowMs() + kClickEveryMs / 2;
     int clickTarget = 0;
-    double readMs = 0;
     while (NowMs() < end) {
         if (NowMs() >= nextClick) {
             // Alternate between two CIF screens, so every click changes the selection.
@@ -213,7 +212,6 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
         const int64_t before = NowMs();
         const QImage grab = x.Grab(video);
         const int64_t at = (before + NowMs()) / 2;
-        readMs += static_cast<double>(NowMs() - before);
         for (int i = 0; i < cells; ++i) {
             const QRect cell = CellRect(window, i).translated(-video.topLeft());
             const int64_t number = ReadCell(grab, cell);
@@ -232,10 +230,8 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
             last[static_cast<size_t>(i)] = number;
         }
     }
-    phase.seconds = seconds - static_cast<double>(phase.clicks.size()) * 0;  // clicks are inside the span
     phase.seconds = seconds;
     phase.rssKib = CountsOf(pid).residentKib;
-    static_cast<void>(readMs);
     return phase;
 }
 
