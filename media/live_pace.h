@@ -20,7 +20,7 @@
 
 constexpr uint64_t LIVE_BEHIND_MS = 500;
 constexpr uint64_t LIVE_KEY_ONLY_FIRST_MS = 2000;
-constexpr uint64_t LIVE_KEY_ONLY_MAX_MS = 32000;
+constexpr uint64_t LIVE_KEY_ONLY_MAX_MS = 8000;
 
 class LivePacer {
 public:

@@ -164,6 +164,8 @@ bool ShowsSelected(XClient& x, const QRect& cell) {
 
 struct Phase {
     std::vector<double> latency;  // seconds, every read that checked
+    std::vector<double> cifLatency;
+    std::vector<double> d1Latency;
     int64_t reads = 0;
     int64_t broken = 0;  // reads of a cell that showed pictures whose mark did not check
     std::vector<int> changes = std::vector<int>(kScreens, 0);
@@ -224,7 +226,9 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
                 continue;
             }
             seen[static_cast<size_t>(i)] = true;
-            phase.latency.push_back(static_cast<double>(std::max<int64_t>(0, at - sent)) / 1000.0);
+            const double latency = static_cast<double>(std::max<int64_t>(0, at - sent)) / 1000.0;
+            phase.latency.push_back(latency);
+            (i < kCifChannels ? phase.cifLatency : phase.d1Latency).push_back(latency);
             if (number != last[static_cast<size_t>(i)])
                 ++phase.changes[static_cast<size_t>(i)];
             last[static_cast<size_t>(i)] = number;
@@ -236,9 +240,10 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
 }
 
 void Print(const char* program, const char* name, const Phase& p, bool d1) {
-    std::printf("%-9s %-10s latency median %5.2f s worst %5.2f s | broken %lld of %lld reads | pictures/s CIF "
+    std::printf("%-9s %-10s latency median %5.2f s p99 %5.2f s worst %5.2f s (CIF %5.2f, D1 %5.2f) | broken %lld of %lld reads | pictures/s CIF "
                 "%5.1f D1 %5.1f (lowest D1 cell %4.1f) | click median %4.2f worst %4.2f s | rss %ld MiB\n",
-                program, name, Quantile(p.latency, 0.5), Quantile(p.latency, 1.0),
+                program, name, Quantile(p.latency, 0.5), Quantile(p.latency, 0.99), Quantile(p.latency, 1.0),
+                Quantile(p.cifLatency, 1.0), Quantile(p.d1Latency, 1.0),
                 static_cast<long long>(p.broken), static_cast<long long>(p.reads), PerSecond(p, 0, kCifChannels),
                 d1 ? PerSecond(p, kCifChannels, kScreens) : 0.0,
                 d1 ? [&] {

@@ -11,7 +11,7 @@ constexpr int DECODE_THREAD_NICE = 10;
 // A decode thread whose stream it could not keep up with (key frames only) yields to those that keep up,
 // for the rest of its run (an unprivileged thread cannot raise its priority again; when the machine has
 // room the nice value makes no difference).
-constexpr int DECODE_BEHIND_NICE = 19;
+constexpr int DECODE_BEHIND_NICE = 15;
 
 // 0, or -1 when the system refused (the thread then runs as it was).
 [[nodiscard]] int LowerThreadPriority(int nice);
