@@ -5,7 +5,8 @@
 int LivePacer::Skip(const ReadyView& view, int nodeCount, uint64_t nowMs) {
     if (view.count == 0)
         return 0;
-    const bool late = nowMs > view.oldestArrivalMs && nowMs - view.oldestArrivalMs > LIVE_BEHIND_MS;
+    const bool late = view.oldestArrivalMs != 0 && nowMs > view.oldestArrivalMs &&
+                      nowMs - view.oldestArrivalMs > LIVE_BEHIND_MS;
     const bool full = nodeCount > 0 && view.count * 4 >= nodeCount * 3;
     if (!late && !full)
         return 0;

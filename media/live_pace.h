@@ -37,7 +37,8 @@ public:
     }
 
     // One turn on the node the thread took from queue (the oldest): decode(node) for each picture to decode,
-    // skip(node) for each one dropped (it takes the node's header). Nodes popped here are released here;
+    // skip(node) for each one dropped (it takes the node's header). A node without marks (arrivalMs 0: its
+    // producer is not the live stream parser) is decoded at once. Nodes popped here are released here;
     // the one given stays the caller's.
     template <typename OnDecode, typename OnSkip>
     void Turn(FrameQueue& queue, const FrameNode* node, uint64_t nowMs, OnDecode decode, OnSkip skip);
@@ -58,6 +59,11 @@ private:
 
 template <typename OnDecode, typename OnSkip>
 void LivePacer::Turn(FrameQueue& queue, const FrameNode* node, uint64_t nowMs, OnDecode decode, OnSkip skip) {
+    // A node its producer did not mark (no arrival time) is decoded as it comes: nothing is known of it.
+    if (node->arrivalMs == 0) {
+        decode(node);
+        return;
+    }
     const ReadyView rest = queue.ViewReady();
     // The node in hand is the oldest of all.
     const ReadyView all{rest.count + 1, node->arrivalMs,
