@@ -8,6 +8,7 @@
 #include "media/pixel_routines.h"
 #include "platform/system/descriptor_limit.h"
 #include "platform/system/file_size_limit.h"
+#include "platform/system/memory_return.h"
 #include "platform/system/shared_thread_pool.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/win_app.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         return RefuseDescriptorLimit(argc, argv, limit);
     // A recording or snapshot that meets a file-size limit fails that one write, never the whole client.
     static_cast<void>(IgnoreFileSizeSignal());
+    // Memory freed after a burst goes back to the system instead of staying in the decode threads' arenas.
+    FixAllocatorThresholds();
     QApplication application(argc, argv);
     static_cast<void>(PrestartSharedThreadPool());
     std::setlocale(LC_NUMERIC, "C");

@@ -1,5 +1,6 @@
 #include "dvr/frame_queue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +63,8 @@ void FrameQueue::Destroy() {
     FreeList(readyHead);
     freeHead = freeTail = readyHead = readyTail = nullptr;
     nodeCount = 0;
+    m_readyCount = 0;
+    m_payloadBytes.store(0);
 }
 
 int FrameQueue::GetFreeNode(FrameNode** node) {
@@ -78,6 +81,8 @@ int FrameQueue::GetFreeNode(FrameNode** node) {
         taken->header->length = 0;
     if (taken->payload != nullptr)
         taken->payload->length = 0;
+    taken->keyFrame = false;
+    taken->arrivalMs = 0;
     *node = taken;
     return 0;
 }
@@ -87,14 +92,27 @@ FrameNode* FrameQueue::FreeHeadUnderLock() {
     return freeHead;
 }
 
-int FrameQueue::CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes) {
+void FrameQueue::NotePayloadLength(uint32_t length) {
+    if (length > m_recentLargest.load(std::memory_order_relaxed))
+        m_recentLargest.store(length, std::memory_order_relaxed);
+    if (m_recentCount.fetch_add(1, std::memory_order_relaxed) + 1 < kRecentWindow)
+        return;
+    m_recentCount.store(0, std::memory_order_relaxed);
+    m_previousLargest.store(m_recentLargest.exchange(0, std::memory_order_relaxed),
+                            std::memory_order_relaxed);
+}
+
+int FrameQueue::CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes, bool payload) {
     if (*slot == nullptr) {
         *slot = static_cast<FrameBuffer*>(std::calloc(1, sizeof(FrameBuffer)));
         if (*slot == nullptr)
             return -1;
     }
     FrameBuffer* buffer = *slot;
+    if (payload)
+        NotePayloadLength(length);
     if (buffer->capacity < length) {
+        const uint32_t before = buffer->capacity;
         void* grown = std::realloc(buffer->data, length);
         if (grown == nullptr) {
             std::free(buffer->data);
@@ -105,6 +123,8 @@ int FrameQueue::CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes)
             buffer->data = static_cast<uint8_t*>(grown);
             buffer->capacity = length;
         }
+        if (payload)
+            m_payloadBytes.fetch_add(buffer->capacity - uint64_t{before});
     }
     if (buffer->data == nullptr)
         return -1;
@@ -119,7 +139,7 @@ int FrameQueue::SetNodeHeader(FrameNode* node, uint32_t length, const void* byte
         node = FreeHeadUnderLock();
     if (node == nullptr)
         return -1;
-    return CopyInto(&node->header, length, bytes);
+    return CopyInto(&node->header, length, bytes, false);
 }
 
 int FrameQueue::SetNodePayload(FrameNode* node, uint32_t length, const void* bytes) {
@@ -127,7 +147,7 @@ int FrameQueue::SetNodePayload(FrameNode* node, uint32_t length, const void* byt
         node = FreeHeadUnderLock();
     if (node == nullptr)
         return -1;
-    return CopyInto(&node->payload, length, bytes);
+    return CopyInto(&node->payload, length, bytes, true);
 }
 
 int FrameQueue::PushReady(FrameNode* node) {
@@ -138,6 +158,7 @@ int FrameQueue::PushReady(FrameNode* node) {
         std::lock_guard<std::mutex> guard(lock);
         wasEmpty = readyHead == nullptr;
         Append(&readyHead, &readyTail, node);
+        ++m_readyCount;
     }
     // The consumer empties the ready list before it waits, so only a push into an empty list must wake it.
     if (wasEmpty)
@@ -171,16 +192,77 @@ int FrameQueue::PopReady(FrameNode** node) {
     FrameNode* taken = TakeHead(&readyHead, &readyTail);
     if (taken == nullptr)
         return -1;
+    --m_readyCount;
     *node = taken;
     return 0;
+}
+
+bool FrameQueue::TakesLivePicture(bool keyFrame, uint64_t nowMs) const {
+    const uint64_t since = m_awaitingKeySinceMs.load(std::memory_order_relaxed);
+    return keyFrame || since == 0 || nowMs - since >= KEY_FRAME_WAIT_MS;
+}
+
+void FrameQueue::LivePictureDropped(uint64_t nowMs) {
+    m_awaitingKeySinceMs.store(nowMs != 0 ? nowMs : 1, std::memory_order_relaxed);
+}
+
+ReadyView FrameQueue::ViewReady() {
+    ReadyView view;
+    std::lock_guard<std::mutex> guard(lock);
+    view.count = m_readyCount;
+    if (readyHead != nullptr)
+        view.oldestArrivalMs = readyHead->arrivalMs;
+    int index = 0;
+    for (const FrameNode* node = readyHead; node != nullptr; node = node->next, ++index) {
+        if (node->keyFrame)
+            view.beforeNewestKey = index;
+    }
+    return view;
+}
+
+void FrameQueue::ShedFreePayloads() {
+    // The producer touches a node's buffers only once it took the node from the free list, under the lock.
+    std::lock_guard<std::mutex> guard(lock);
+    for (FrameNode* node = freeHead; node != nullptr; node = node->next) {
+        FrameBuffer* buffer = node->payload;
+        if (buffer == nullptr || buffer->data == nullptr)
+            continue;
+        m_payloadBytes.fetch_sub(buffer->capacity);
+        std::free(buffer->data);
+        buffer->data = nullptr;
+        buffer->capacity = buffer->length = 0;
+    }
+}
+
+// Frees the node's payload buffer when the payload buffers hold more than the cap. True when it did.
+bool FrameQueue::ShedPayload(FrameNode* node) {
+    const uint32_t cap = m_payloadCap.load(std::memory_order_relaxed);
+    FrameBuffer* buffer = node->payload;
+    if (cap == 0 || buffer == nullptr || buffer->data == nullptr)
+        return false;
+    const uint64_t recent = std::max(m_recentLargest.load(std::memory_order_relaxed),
+                                     m_previousLargest.load(std::memory_order_relaxed));
+    if (m_payloadBytes.load() <= std::max<uint64_t>(cap, 4 * recent))
+        return false;
+    m_payloadBytes.fetch_sub(buffer->capacity);
+    std::free(buffer->data);
+    buffer->data = nullptr;
+    buffer->capacity = 0;
+    buffer->length = 0;
+    return true;
 }
 
 int FrameQueue::ReleaseNode(FrameNode* node) {
     if (node == nullptr)
         return -1;
     // A released node goes to the head of the free list, so the producer takes it next: the few nodes in
-    // use keep their buffers warm, and the others never grow.
+    // use keep their buffers warm, and the others never grow. One that gave its buffer back goes to the end.
+    const bool shed = ShedPayload(node);
     std::lock_guard<std::mutex> guard(lock);
+    if (shed) {
+        Append(&freeHead, &freeTail, node);
+        return 0;
+    }
     node->next = freeHead;
     freeHead = node;
     if (freeTail == nullptr)

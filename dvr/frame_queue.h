@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "dvr/frame_doorbell.h"
+#include "dvr/key_frame.h"
 #include "platform/system/wake_signal.h"
 
 constexpr int LIVE_VIDEO_QUEUE_NODES = 90;
@@ -25,11 +26,23 @@ struct FrameBuffer {
     uint8_t* data;
 };
 
-// A node whose payload length is 0 is an end marker (it ends the current record file).
+// A node whose payload length is 0 is an end marker (it ends the current record file). keyFrame and
+// arrivalMs are set by a live producer before the push (keyFrame: the picture decodes on its own;
+// arrivalMs: MonotonicMs when it came); they let a consumer that is behind skip to a key frame.
 struct FrameNode {
     FrameBuffer* header;
     FrameBuffer* payload;
     FrameNode* next;
+    bool keyFrame;
+    uint64_t arrivalMs;
+};
+
+// What a consumer sees of its ready list: how many nodes, when the oldest came, and how many nodes come
+// before the newest key frame (-1: no key frame among them).
+struct ReadyView {
+    int count = 0;
+    uint64_t oldestArrivalMs = 0;
+    int beforeNewestKey = -1;
 };
 
 class FrameQueue {
@@ -55,6 +68,27 @@ public:
     int PopReady(FrameNode** node);
     int ReleaseNode(FrameNode* node);
 
+    // The ready list as the one consumer sees it; the nodes it counts stay until that consumer pops them.
+    ReadyView ViewReady();
+
+    // Gives memory back after a burst: once the nodes' payload buffers hold more than the cap (bytes, or
+    // four times the largest payload of the recent frames when that is more), a released node frees its
+    // payload buffer and goes to the end of the free list, so the nodes in ordinary use keep theirs and no
+    // frame of the steady state costs an allocation. 0 (the default): buffers are kept as they grew.
+    void SetPayloadCap(uint32_t bytes) { m_payloadCap.store(bytes); }
+    // Frees the payload buffers of the nodes on the free list (a consumer whose screen shows nothing).
+    void ShedFreePayloads();
+    // Bytes held by the payload buffers of the nodes.
+    uint64_t PayloadBytes() const { return m_payloadBytes.load(); }
+
+    // For a live producer, whose pictures are decoded: after a picture was dropped for lack of a free node,
+    // the next ones refer to one the consumer never got, so none is taken until a key frame comes (or
+    // KEY_FRAME_WAIT_MS passed, for a stream whose key frames are not recognised). TakesLivePicture says
+    // whether to try to queue a picture; LivePictureDropped is called when no free node was had.
+    bool TakesLivePicture(bool keyFrame, uint64_t nowMs) const;
+    void LivePictureDropped(uint64_t nowMs);
+    void LivePictureQueued() { m_awaitingKeySinceMs.store(0, std::memory_order_relaxed); }
+
     // For the one consumer: the descriptor to wait on (made on the first call; -1 when none can be made).
     // The consumer clears the signal, then pops until the ready list is empty, and only then waits.
     int ReadyFd();
@@ -73,11 +107,22 @@ public:
     FrameNode* readyTail = nullptr;
 
 private:
-    int CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes);
+    int CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes, bool payload);
     FrameNode* FreeHeadUnderLock();
 
     void Wake();
+    void NotePayloadLength(uint32_t length);
+    bool ShedPayload(FrameNode* node);
 
+    int m_readyCount = 0;
     WakeSignal m_readySignal;
+    std::atomic<uint32_t> m_payloadCap{0};
+    std::atomic<uint64_t> m_awaitingKeySinceMs{0};  // MonotonicMs of a drop; 0: no key frame awaited
+    std::atomic<uint64_t> m_payloadBytes{0};
+    // The largest payload of the frames of the current and the previous window of kRecentWindow frames.
+    static constexpr int kRecentWindow = 256;
+    std::atomic<int> m_recentCount{0};
+    std::atomic<uint32_t> m_recentLargest{0};
+    std::atomic<uint32_t> m_previousLargest{0};
     std::atomic<FrameDoorbell*> m_doorbell{nullptr};
 };

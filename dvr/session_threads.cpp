@@ -23,6 +23,7 @@
 #include "platform/system/clock.h"
 #include "platform/system/descriptor_account.h"
 #include "platform/system/thread_name.h"
+#include "platform/system/thread_priority.h"
 
 namespace {
 
@@ -362,6 +363,8 @@ void WakeCommandThread(DVRDevice* device) {
 
 unsigned LiveStreamThreadProc(void* device) {
     NameCurrentThread("dvr-live");
+    // The window's thread comes first under load; the live stream still comes before the decoders.
+    (void)LowerThreadPriority(STREAM_THREAD_NICE);
     return StreamThreadProc(static_cast<DVRDevice*>(device), CONN_LIVE);
 }
 

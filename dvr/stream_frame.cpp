@@ -7,8 +7,11 @@
 #include "dvr/dvr_device.h"
 #include "dvr/dvr_parsers.h"
 #include "dvr/dvr_protocol.h"
+#include "dvr/key_frame.h"
 #include "dvr/session_hooks.h"
 #include "dvr/slot_queues.h"
+#include "dvr/stream_headers.h"
+#include "platform/system/clock.h"
 
 namespace {
 
@@ -56,18 +59,43 @@ void QueueWithPendingHeader(FrameQueue* queue, DVRChannel& channel, uint32_t fla
     queue->PushReady(node);
 }
 
+// A picture for a screen's decoder, marked with whether it is a key frame and when it came. After the
+// queue had no room for a picture, the pictures that refer to it are not queued (the decoder would draw
+// them broken) until the next key frame, or for KEY_FRAME_WAIT_MS when none is recognised.
+void QueueLivePicture(FrameQueue* queue, DVRChannel& channel, uint32_t flag, const FramePart& part, bool key,
+                      uint64_t now) {
+    FrameNode* node = nullptr;
+    if (queue == nullptr || !queue->TakesLivePicture(key, now))
+        return;
+    if (queue->GetFreeNode(&node) != 0) {
+        queue->LivePictureDropped(now);
+        return;
+    }
+    queue->LivePictureQueued();
+    if (TakeFlag(channel, flag))
+        queue->SetNodeHeader(node, STREAM_HEADER_MAX, channel.videoHeader);
+    queue->SetNodePayload(node, part.payloadLength, part.payload);
+    node->keyFrame = key;
+    node->arrivalMs = now;
+    queue->PushReady(node);
+}
+
 void LiveVideo(DVRChannel& channel, const FramePart& part) {
     {
         std::lock_guard<std::mutex> guard(channel.lock);
         channel.frameAge = 0;
     }
+    VideoStreamHeader header{};
+    ApplyStreamHeaderBlock(&header, channel.videoHeader, STREAM_HEADER_MAX);
+    const bool key = IsKeyFrame(header.codecType, part.payload, part.payloadLength);
+    const uint64_t now = MonotonicMs();
     for (int k = 0; k < 4; ++k) {
         int32_t slot = ViewSlot(channel, k);
         if (slot == -1)
             continue;
-        QueueWithPendingHeader(GetSlotQueue(slot, SLOT_QUEUE_VIDEO), channel,
-                               k == 0 ? CHANNEL_FLAG_VIDEO_HEADER_VIEW : CHANNEL_FLAG_VIDEO_HEADER_PREVIEW,
-                               channel.videoHeader, part);
+        QueueLivePicture(GetSlotQueue(slot, SLOT_QUEUE_VIDEO), channel,
+                         k == 0 ? CHANNEL_FLAG_VIDEO_HEADER_VIEW : CHANNEL_FLAG_VIDEO_HEADER_PREVIEW, part,
+                         key, now);
     }
     uint32_t flags;
     {

@@ -53,10 +53,14 @@ uint8_t* PictureBuffer::Holding(int width, int height) const {
                                                                                     : nullptr;
 }
 
-bool DecodeVideoNode(ScreenSlot& slot, VideoState& state, const FrameNode* node, AVFrame** frame, int* width,
-                     int* height, bool showNow) {
+void TakeVideoNodeHeader(ScreenSlot& slot, VideoState& state, const FrameNode* node) {
     if (node->header != nullptr && node->header->length > 0)
         TakeVideoHeader(slot, state, node->header);
+}
+
+bool DecodeVideoNode(ScreenSlot& slot, VideoState& state, const FrameNode* node, AVFrame** frame, int* width,
+                     int* height, bool showNow) {
+    TakeVideoNodeHeader(slot, state, node);
     if (!state.decoderOpen || node->payload == nullptr)
         return false;
     const auto* data = node->payload->data;

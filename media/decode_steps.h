@@ -30,9 +30,13 @@ private:
 struct VideoState {
     VideoStreamHeader header{};
     bool decoderOpen = false;
+    bool closedIdle = false;  // the live thread closed the decoder while its slot showed nothing
+    bool yielded = false;     // the live thread lowered its priority for a stream it could not keep up with
     PictureBuffer picture;
 };
 
+// Takes a node's header block, when it has one (a picture that is not decoded still brings its header).
+void TakeVideoNodeHeader(ScreenSlot& slot, VideoState& state, const FrameNode* node);
 // Takes a node's header block (when it has one) and decodes its payload with the slot's decoder. True
 // when a picture of a usable size came out: *frame, *width and *height describe it (the decoder's).
 // showNow: the payload's picture must come out now, not after the packets that follow (VideoDecoder::
@@ -62,10 +66,14 @@ void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int
 // The loop of a slot's thread until WM_QUIT: a turn hands at most one video node to onVideo and one audio
 // node to onAudio (audioQueue may be null: no audio); the thread sleeps only after a turn that found both
 // queues empty, so a backlog is worked off without pauses. With a doorbell the thread sleeps on it (its
-// stopper rings it after posting WM_QUIT), else on the queues' descriptors and its message queue.
-template <typename OnVideo, typename OnAudio>
+// stopper rings it after posting WM_QUIT), else on the queues' descriptors and its message queue. onIdle
+// (when given) runs before each sleep.
+struct NoIdleStep {
+    void operator()() const {}
+};
+template <typename OnVideo, typename OnAudio, typename OnIdle = NoIdleStep>
 void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo, OnAudio onAudio,
-                 FrameDoorbell* doorbell = nullptr) {
+                 FrameDoorbell* doorbell = nullptr, OnIdle onIdle = {}) {
     bool idle = false;
     if (doorbell != nullptr) {
         videoQueue->UseDoorbell(doorbell);
@@ -75,6 +83,8 @@ void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo
         PrepareFrameWait(videoQueue, audioQueue);
     }
     for (;;) {
+        if (idle)
+            onIdle();
         if (idle && doorbell != nullptr)
             doorbell->Wait();
         else if (idle)

@@ -9,13 +9,17 @@ extern "C" {
 #include "media/audio_output.h"
 #include "media/decode_steps.h"
 #include "media/i420_source.h"
+#include "media/live_pace.h"
 #include "media/main_window_state.h"
 #include "media/pixel_routines.h"
 #include "media/screen_slot.h"
 #include "media/thread_wait.h"
 #include "media/video_decoder.h"
 #include "media/video_renderer.h"
+#include "platform/system/clock.h"
+#include "platform/system/memory_return.h"
 #include "platform/system/thread_name.h"
+#include "platform/system/thread_priority.h"
 #include "platform/system/thread_queue.h"
 #include "platform/video/video_canvas.h"
 
@@ -44,6 +48,46 @@ void DecodeSlotVideo(int index, ScreenSlot& slot, VideoState& state, const Frame
     DisplaySlotFrame(index, picture, width, height);
 }
 
+// The live decode thread's turn on a video node: when it is behind it drops the oldest pictures up to the
+// newest key frame in its queue (taking their headers), and decodes what the pacer lets it.
+void PaceSlotVideo(int index, ScreenSlot& slot, VideoState& state, LivePacer& pacer, FrameQueue& queue,
+                   const FrameNode* node) {
+    const uint64_t now = MonotonicMs();
+    if (state.closedIdle) {
+        // The decoder was closed while the slot showed nothing: a fresh one of the stream's codec (a header
+        // on the node may still change it), from a key frame on.
+        state.closedIdle = false;
+        slot.decoder->Close();
+        state.decoderOpen = slot.decoder->Open(DecoderCodecId(state.header.codecType)) == 0;
+        pacer.AwaitKeyFrame(now);
+    }
+    pacer.Turn(
+        queue, node, now, [&](const FrameNode* n) { DecodeSlotVideo(index, slot, state, n); },
+        [&](const FrameNode* n) { TakeVideoNodeHeader(slot, state, n); });
+    // A thread that cannot keep up with its stream yields to the threads that keep up with theirs.
+    if (pacer.KeyOnly() && !state.yielded) {
+        (void)LowerThreadPriority(DECODE_BEHIND_NICE);
+        state.yielded = true;
+    }
+}
+
+// A slot that shows nothing gives its decoder's memory back (its reference pictures and their pool: a few
+// megabytes for a D1 stream) until it shows a channel again, with its queue's picture buffers.
+void CloseIdleDecoder(ScreenSlot& slot, VideoState& state) {
+    DVRDevice* device = nullptr;
+    int channel = -1;
+    if (!state.decoderOpen || SlotShows(slot, &device, &channel))
+        return;
+    slot.decoder->Close();
+    state.decoderOpen = false;
+    state.closedIdle = true;
+    // The pictures it held and its latest-frame copy go too (they are remade by the next pictures).
+    if (slot.videoQueue)
+        slot.videoQueue->ShedFreePayloads();
+    FreeLastFrame(slot);
+    AskMemoryReturn();
+}
+
 void PlayAudioNode(int index, AudioState& state, const FrameNode* node) {
     AudioPacket packet;
     if (TakeAudioNode(state, node, &packet))
@@ -64,12 +108,16 @@ unsigned DecodeThread(void* arg) {
     FrameQueue* audioQueue = slot.audioQueue.get();
     if (!slot.decoder || videoQueue == nullptr || (grid && audioQueue == nullptr))
         return static_cast<unsigned>(-1);
+    // The window's thread comes first when the decoders cannot keep up.
+    (void)LowerThreadPriority(DECODE_THREAD_NICE);
     VideoState video;
     AudioState audio;
+    LivePacer pacer;
     RunSlotLoop(
         videoQueue, grid ? audioQueue : nullptr,
-        [&](const FrameNode* node) { DecodeSlotVideo(index, slot, video, node); },
-        [&](const FrameNode* node) { PlayAudioNode(index, audio, node); }, &slot.decodeDoorbell);
+        [&](const FrameNode* node) { PaceSlotVideo(index, slot, video, pacer, *videoQueue, node); },
+        [&](const FrameNode* node) { PlayAudioNode(index, audio, node); }, &slot.decodeDoorbell,
+        [&] { CloseIdleDecoder(slot, video); });
     return 0;
 }
 

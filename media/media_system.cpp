@@ -31,6 +31,10 @@ constexpr int kPictureHeight = 288;
 constexpr unsigned kNoVideoBitmap = 130;
 constexpr unsigned kIdleBitmap = 274;
 
+// What a slot's live and record video queues keep in payload buffers after a burst: room for a few
+// seconds of ordinary pictures, or four of the largest recent ones when that is more.
+constexpr uint32_t LIVE_QUEUE_PAYLOAD_CAP = 1024 * 1024;
+
 std::unique_ptr<FrameQueue> MakeQueue(int nodes) {
     auto* queue = new (std::nothrow) FrameQueue();
     if (queue != nullptr)
@@ -54,12 +58,14 @@ int MakeSlot(int index) {
     slot.videoQueue = MakeQueue(LIVE_VIDEO_QUEUE_NODES);
     if (!slot.videoQueue)
         return -1;
+    slot.videoQueue->SetPayloadCap(LIVE_QUEUE_PAYLOAD_CAP);
     if (index < GRID_SCREEN_COUNT) {
         slot.audioQueue = MakeQueue(LIVE_AUDIO_QUEUE_NODES);
         slot.recordVideoQueue = MakeQueue(LIVE_VIDEO_QUEUE_NODES);
         slot.recordAudioQueue = MakeQueue(RECORD_AUDIO_QUEUE_NODES);
         if (!slot.audioQueue || !slot.recordVideoQueue || !slot.recordAudioQueue)
             return -1;
+        slot.recordVideoQueue->SetPayloadCap(LIVE_QUEUE_PAYLOAD_CAP);
         // A slot without a writer records nothing; that is not a failure of the start.
         slot.aviWriter.reset(new (std::nothrow) AviWriter());
     }

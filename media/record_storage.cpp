@@ -15,6 +15,7 @@
 
 #include "core/file_helpers.h"
 #include "core/safe_path.h"
+#include "platform/system/memory_return.h"
 #include "platform/system/paths.h"
 #include "platform/system/thread_name.h"
 
@@ -216,6 +217,8 @@ unsigned RecordStorage::CleanupThread(void* arg) {
     // Below the record and decode threads: the clean-up is never in a hurry.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kBelowNormalNice);
     CleanupState state;
+    constexpr unsigned kPassesPerMemoryReturn = 60000 / RECORD_CLEANUP_INTERVAL_MS;
+    unsigned passes = 0;
     state.oldestDate = RecordClockNow();
     state.oldestCreated = state.oldestDate * 1000000000;
     state.previousPass = state.oldestDate;
@@ -227,6 +230,12 @@ unsigned RecordStorage::CleanupThread(void* arg) {
             continue;
         }
         storage->CleanupPass(&state);
+        // The free memory in the threads' arenas goes back to the system from this idle thread, once a
+        // minute (a DVR restart or an overload leaves some behind) and after a slot gave its pictures back.
+        if (++passes % kPassesPerMemoryReturn == 0)
+            ReturnFreeMemory();
+        else
+            ReturnFreeMemoryWhenAsked();
     }
 }
 

@@ -82,6 +82,10 @@ void ResetSlotRecords(ScreenSlot& slot) {
     std::free(slot.osdImage);
     slot.osdImage = nullptr;
     slot.osdImageWidth = slot.osdImageHeight = 0;
+    FreeLastFrame(slot);
+}
+
+void FreeLastFrame(ScreenSlot& slot) {
     std::lock_guard<std::mutex> guard(slot.lastFrameLock);
     std::free(slot.lastFrame);
     slot.lastFrame = nullptr;
@@ -105,6 +109,8 @@ void ReleaseSlot(int index) {
     }
     WakeRecordThread(slot);
     TellMainWindow();
+    // The decode thread gives its decoder's memory back while the slot shows nothing.
+    slot.decodeDoorbell.Ring();
     // The array may be freed here, outside the slot lock.
 }
 

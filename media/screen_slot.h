@@ -92,6 +92,8 @@ void ReleaseSlot(int slot);
 // Empties a slot's own records: no DVR, channel -1, the playback values 0, no decoder, no overlay picture
 // and no latest-frame copy. Its queues are the owner's business. No thread may use the slot.
 void ResetSlotRecords(ScreenSlot& slot);
+// Frees the slot's latest-frame copy (under its lastFrameLock); the next picture drawn makes it again.
+void FreeLastFrame(ScreenSlot& slot);
 // Frees every slot, grid screens and previews 64-66, that shows one of the device's channels. The media
 // system installs it as the sessions' releaseDeviceScreens when none is installed.
 void ReleaseDeviceSlots(DVRDevice* device);

@@ -68,13 +68,18 @@ VistalFleet::~VistalFleet() {
     }
 }
 
-bool VistalFleet::Start(const QString& binary, rlim_t soft, rlim_t hard) {
+bool VistalFleet::Start(const QString& binary, rlim_t soft, rlim_t hard, const QString& display) {
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VISTAL_HOME", m_home);
     env.insert("VISTAL_DRIVE_C", m_root.filePath("c"));
     env.insert("XDG_RUNTIME_DIR", m_runtime);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display.isEmpty()) {
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+    }
     env.insert("VISTAL_DISCOVERY_ADDRESS", "127.0.0.1:9");
     env.insert("VISTAL_DISCOVERY_REPLY_PORT", "0");
     env.insert("VISTAL_WAN_SERVER", "127.0.0.1:9");

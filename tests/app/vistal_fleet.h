@@ -33,8 +33,12 @@ public:
     VistalFleet& operator=(const VistalFleet&) = delete;
     bool Valid() const { return m_valid; }
 
-    // Starts Vistal (binary) with the limits of open files (soft, hard). false when it does not start.
-    bool Start(const QString& binary, rlim_t soft, rlim_t hard);
+    // Starts Vistal (binary) with the limits of open files (soft, hard), on the offscreen platform or, with
+    // a display (":N"), on that X server. false when it does not start.
+    bool Start(const QString& binary, rlim_t soft, rlim_t hard, const QString& display = {});
+    // The folder that stands for drive C (where recordings go).
+    QString Drive() const { return m_root.filePath("c"); }
+    qint64 Pid() const { return m_process ? m_process->processId() : 0; }
     bool Running();
     ProcessCounts Counts();
     // The DVRs whose channel the program has opened and is being sent.

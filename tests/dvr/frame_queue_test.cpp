@@ -126,6 +126,90 @@ TEST(FrameQueue, ReleasedNodesAreTakenNextSoOnlyTheNodesInUseGrow) {
     EXPECT_EQ(queue.freeTail, last);
 }
 
+// A burst fills every node with large pictures; once the consumer has caught up, the payload buffers hold
+// no more than the cap (or four of the largest recent pictures), and after the recent pictures are small
+// again no more than the cap (or four of those); from then on every picture reuses the same buffer.
+TEST(FrameQueue, PayloadBuffersComeBackAfterABurst) {
+    struct Case {
+        const char* name;
+        uint32_t cap;
+        uint64_t heldAfterBurst;  // at most, once the burst is worked off
+        uint64_t heldWhenSteady;  // at most, after many small pictures
+    } cases[] = {
+        {"no cap: buffers stay as they grew", 0, 90 * 200000ull, 90 * 200000ull},
+        {"cap above four burst pictures", 1 << 20, 1 << 20, 1 << 20},
+        {"four large recent pictures above the cap", 100000, 4 * 200000, 100000},
+    };
+    const std::string burst(200000, 'b');
+    const std::string steady(20000, 's');
+    for (const Case& c : cases) {
+        FrameQueue queue;
+        queue.Init(LIVE_VIDEO_QUEUE_NODES);
+        queue.SetPayloadCap(c.cap);
+        while (Push(queue, burst) == 0) {
+        }
+        EXPECT_EQ(queue.PayloadBytes(), uint64_t{LIVE_VIDEO_QUEUE_NODES} * burst.size()) << c.name;
+        FrameNode* node = nullptr;
+        while (queue.PopReady(&node) == 0)
+            queue.ReleaseNode(node);
+        EXPECT_LE(queue.PayloadBytes(), c.heldAfterBurst) << c.name;
+        auto one = [&] {
+            EXPECT_EQ(Push(queue, steady), 0);
+            EXPECT_EQ(queue.PopReady(&node), 0);
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(node->payload->data), node->payload->length),
+                      steady);
+            const uint8_t* data = node->payload->data;
+            queue.ReleaseNode(node);
+            return data;
+        };
+        for (int i = 0; i < 1200; ++i)
+            one();
+        const uint64_t held = queue.PayloadBytes();
+        EXPECT_LE(held, c.heldWhenSteady) << c.name;
+        const uint8_t* reused = one();
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(one(), reused) << c.name;
+        EXPECT_EQ(queue.PayloadBytes(), held) << c.name;
+        // A consumer whose screen shows nothing gives every buffer back; the next picture still comes.
+        queue.ShedFreePayloads();
+        EXPECT_EQ(queue.PayloadBytes(), 0u) << c.name;
+        one();
+        EXPECT_EQ(queue.PayloadBytes(), steady.size()) << c.name;
+    }
+}
+
+// The ready list as its consumer sees it: the count, the oldest arrival and where the newest key frame is.
+TEST(FrameQueue, ViewReadyFindsTheNewestKeyFrame) {
+    FrameQueue queue;
+    queue.Init(8);
+    EXPECT_EQ(queue.ViewReady().count, 0);
+    EXPECT_EQ(queue.ViewReady().beforeNewestKey, -1);
+    const bool keys[] = {false, true, false, false, true, false};
+    for (int i = 0; i < 6; ++i) {
+        FrameNode* node = nullptr;
+        ASSERT_EQ(queue.GetFreeNode(&node), 0);
+        node->keyFrame = keys[i];
+        node->arrivalMs = 1000 + static_cast<uint64_t>(i) * 40;
+        queue.PushReady(node);
+    }
+    ReadyView view = queue.ViewReady();
+    EXPECT_EQ(view.count, 6);
+    EXPECT_EQ(view.oldestArrivalMs, 1000u);
+    EXPECT_EQ(view.beforeNewestKey, 4);
+    // A taken node starts unmarked.
+    FrameNode* node = nullptr;
+    ASSERT_EQ(queue.PopReady(&node), 0);
+    queue.ReleaseNode(node);
+    ASSERT_EQ(queue.GetFreeNode(&node), 0);
+    EXPECT_FALSE(node->keyFrame);
+    EXPECT_EQ(node->arrivalMs, 0u);
+    queue.ReleaseNode(node);
+    view = queue.ViewReady();
+    EXPECT_EQ(view.count, 5);
+    EXPECT_EQ(view.oldestArrivalMs, 1040u);
+    EXPECT_EQ(view.beforeNewestKey, 3);
+}
+
 bool Readable(int fd) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1;

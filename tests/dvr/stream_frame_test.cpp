@@ -115,6 +115,51 @@ TEST_F(StreamFrameTest, FullQueueDropsForThatConsumerOnly) {
     EXPECT_EQ(TestSlotQueues::Drain(preview1).size(), 4u);
 }
 
+// After a screen's queue had no room for a picture, the pictures that refer to it are not queued for that
+// screen until a key frame (its decoder would draw them broken); the recorder keeps every picture it has
+// room for. Pictures are MPEG-4 VOPs: I (key) or P.
+TEST_F(StreamFrameTest, AfterADropAScreenWaitsForTheNextKeyFrame) {
+    Channel(0).viewSlots[0] = 0;
+    Channel(0).flags.fetch_or(CHANNEL_FLAG_RECORD_WANTED);
+    Parse(t, DvrSim::Frame(0x1FE, 0, Header(352, 288), ""));
+    auto vop = [](bool key, int n) {
+        return std::string("\0\0\1\xB6", 4) + (key ? '\x10' : '\x50') + std::to_string(n);
+    };
+    // I P P P fill the grid's four nodes; P4 is dropped, P5 refers to it; I6 and P7 are whole again.
+    const bool keys[] = {true, false, false, false, false, false, true, false};
+    for (int i = 0; i < 8; ++i) {
+        Parse(t, DvrSim::Frame(0x1FE, 0, "", vop(keys[i], i)));
+        if (i == 5) {
+            EXPECT_EQ(TestSlotQueues::Drain(grid).size(), 4u);  // the decoder catches up
+            EXPECT_EQ(TestSlotQueues::Drain(record).size(), 4u);
+        }
+    }
+    auto shown = TestSlotQueues::Drain(grid);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].second, vop(true, 6));
+    EXPECT_EQ(shown[1].second, vop(false, 7));
+    // The recorder lost only what found its queue full (4 and 5), as before.
+    auto recorded = TestSlotQueues::Drain(record);
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].second, vop(true, 6));
+}
+
+// Each picture for a screen is marked as key frame or not and stamped with its arrival.
+TEST_F(StreamFrameTest, ScreenPicturesCarryKeyFrameAndArrival) {
+    Channel(0).viewSlots[0] = 0;
+    Parse(t, DvrSim::Frame(0x1FE, 0, Header(352, 288), ""));
+    Parse(t, DvrSim::Frame(0x1FE, 0, "", std::string("\0\0\1\xB6\x10", 5)));
+    Parse(t, DvrSim::Frame(0x1FE, 0, "", std::string("\0\0\1\xB6\x50", 5)));
+    FrameNode* node = nullptr;
+    ASSERT_EQ(grid->PopReady(&node), 0);
+    EXPECT_TRUE(node->keyFrame);
+    EXPECT_GT(node->arrivalMs, 0u);
+    grid->ReleaseNode(node);
+    ASSERT_EQ(grid->PopReady(&node), 0);
+    EXPECT_FALSE(node->keyFrame);
+    grid->ReleaseNode(node);
+}
+
 TEST_F(StreamFrameTest, RecordingStartsAndEndsWithAMarker) {
     Channel(0).viewSlots[0] = 0;
     Parse(t, DvrSim::Frame(0x1FE, 0, Header(352, 288), ""));

@@ -79,7 +79,8 @@ struct DvrSim::Impl {
     std::condition_variable requestChanged;
     std::vector<SimRequest> requests;
     int accepted = 0;
-    std::map<int, SimStreamed> streamed;  // under requestLock
+    std::map<int, SimStreamed> streamed;             // under requestLock
+    std::map<int, std::vector<int64_t>> numberSent;  // under requestLock: per channel, per numbered picture
 
     std::mutex commandLock;
     std::vector<std::function<void()>> commands;
@@ -311,8 +312,12 @@ struct DvrSim::Impl {
 
     void StreamChannel(Conn& conn, int channel) {
         const SimChannel& config_channel = config.channels[channel];
-        std::shared_ptr<const EncodedGop> gop = GetEncodedGop(config_channel.codec, config_channel.width,
-                                                              config_channel.height, config.framesPerSecond);
+        std::shared_ptr<const EncodedGop> gop =
+            config.liveNumberedLoop > 0
+                ? GetNumberedLoop(config_channel.codec, config_channel.width, config_channel.height,
+                                  config.framesPerSecond, config.liveNumberedLoop, config.liveBitRate)
+                : GetEncodedGop(config_channel.codec, config_channel.width, config_channel.height,
+                                config.framesPerSecond);
         if (gop == nullptr)
             return;
         ChannelStream& stream = conn.streams[channel];
@@ -332,6 +337,11 @@ struct DvrSim::Impl {
             std::lock_guard<std::mutex> guard(requestLock);
             SimStreamed& sent = streamed[channel];
             ++sent.pictures;
+            if (config.liveNumberedLoop > 0) {
+                std::vector<int64_t>& times = numberSent[channel];
+                times.resize(gop->pictures.size(), -1);
+                times[stream.pictureIndex % gop->pictures.size()] = NowMs();
+            }
             sent.audioBytes += static_cast<int64_t>(pcm.size());
         }
         ++stream.pictureIndex;
@@ -490,6 +500,14 @@ bool DvrSim::WaitForRequests(int id, int count, int timeoutMs) {
 int DvrSim::AcceptedConnections() {
     std::lock_guard<std::mutex> guard(impl_->requestLock);
     return impl_->accepted;
+}
+
+int64_t DvrSim::LiveNumberSentAt(int channel, int number) {
+    std::lock_guard<std::mutex> guard(impl_->requestLock);
+    auto it = impl_->numberSent.find(channel);
+    if (it == impl_->numberSent.end() || number < 0 || number >= static_cast<int>(it->second.size()))
+        return -1;
+    return it->second[static_cast<size_t>(number)];
 }
 
 SimStreamed DvrSim::Streamed(int channel) {

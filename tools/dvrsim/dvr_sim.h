@@ -63,6 +63,11 @@ struct SimConfig {
     int bFrames = 0;
     // The clock that paces playback streams (milliseconds); null: the steady clock.
     std::function<int64_t()> playbackClock;
+    // Live pictures numbered for reading back off a screen: 0, the usual loop of ten pictures; N, a loop of
+    // N pictures, each with its number in the loop drawn as a mark (GetNumberedLoop), at liveBitRate bits a
+    // second (0: the usual rate). LiveNumberSentAt tells when each number was last sent.
+    int liveNumberedLoop = 0;
+    int64_t liveBitRate = 0;
 };
 
 // What the simulator streamed for one channel on the live connections (stream headers not counted).
@@ -101,6 +106,9 @@ public:
     int CountRequests(int id);
     int AcceptedConnections();
     SimStreamed Streamed(int channel);
+    // With a numbered live loop: when the picture numbered `number` of channel was last sent (steady clock,
+    // milliseconds since its epoch), or -1 when it never was.
+    int64_t LiveNumberSentAt(int channel, int number);
 
     // --- Faults and events (carried out on the simulator's thread) ---
     // Silent: nothing is answered or streamed while set (connections stay open).

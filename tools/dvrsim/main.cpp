@@ -1,10 +1,13 @@
 // dvrsim: a simulated DVR on a loopback port, for the demo and for trying the client by hand. It holds
 // recordings of today and the two days before.
 //   dvrsim [--port N] [--user name:password[:rights]]... [--channels N] [--codec CH=mpeg4|h264|h263]...
-//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N] [--b-frames N]
+//          [--size CH=352x288|704x576]... [--keepalive S] [--fps N] [--b-frames N] [--numbered N]
+//          [--bitrate BPS]
 // --fps: pictures a second of each open channel (25 unless given, as cameras send them). --b-frames: B-
 // pictures between the reference pictures of the H.264 and MPEG-4 recordings (0, every recorded picture a
-// key picture, unless given). --help prints the usage.
+// key picture, unless given). --numbered: live pictures from a loop of N numbered pictures (their number
+// drawn as a mark, read back off a screen); --bitrate: bits a second of those pictures. --help prints the
+// usage.
 
 #include <unistd.h>
 #include <csignal>
@@ -87,7 +90,7 @@ int ParseSimUser(const std::string& value, dvrsim::SimUser* user) {
 const char kUsage[] =
     "usage: dvrsim [--port N] [--user name:password[:rights]]... [--channels N]\n"
     "              [--codec CH=mpeg4|h264|h263]... [--size CH=WxH]... [--keepalive S] [--fps N]\n"
-    "              [--b-frames N]\n"
+    "              [--b-frames N] [--numbered N] [--bitrate BPS]\n"
     "A simulated DVR on 127.0.0.1 (port 0 or none: a free one, printed). Users: admin with no password\n"
     "unless given; 4 channels of 352x288 MPEG-4 at 25 pictures a second unless given. Runs until SIGINT\n"
     "or SIGTERM.\n"
@@ -114,6 +117,16 @@ int main(int argc, char** argv) {
         if (option == "--keepalive")
             return ParseToolNumber(text, 0, 3600, &config.keepAliveSeconds) == 0 ? kOptionTaken
                                                                                  : kOptionBadValue;
+        if (option == "--numbered")
+            return ParseToolNumber(text, 1, 100000, &config.liveNumberedLoop) == 0 ? kOptionTaken
+                                                                                   : kOptionBadValue;
+        if (option == "--bitrate") {
+            int bitRate = 0;
+            if (ParseToolNumber(text, 1, 100000000, &bitRate) != 0)
+                return kOptionBadValue;
+            config.liveBitRate = bitRate;
+            return kOptionTaken;
+        }
         if (option == "--fps")
             return ParseToolNumber(text, 1, 1000, &config.framesPerSecond) == 0 ? kOptionTaken
                                                                                 : kOptionBadValue;

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -116,8 +117,37 @@ AVFrame* PictureFrame(int width, int height) {
     return frame;
 }
 
-std::shared_ptr<EncodedGop> Encode(int codec, int width, int height, int framesPerSecond) {
-    AVCodecContext* context = OpenEncoder(codec, width, height, framesPerSecond, kGopLength, kGopBitRate);
+// The mark (time_mark.h) with value drawn over the picture, its chroma neutral under the band so that it
+// shows black and white.
+void MarkPicture(AVFrame* frame, uint32_t value) {
+    DrawTimeMark(frame->data[0], frame->linesize[0], frame->width, frame->height, value);
+    const int band = static_cast<int>(frame->height * kTimeMarkHeight) / 2;
+    for (int plane = 1; plane < 3; ++plane) {
+        for (int y = 0; y < band; ++y)
+            std::memset(frame->data[plane] + y * frame->linesize[plane], 128,
+                        static_cast<size_t>(frame->width / 2));
+    }
+}
+
+// Grain over the picture below the mark band, different in every picture, so that the encoder spends the
+// bits it is given (a camera's noise).
+void AddGrain(AVFrame* frame, int index) {
+    uint32_t seed = 2166136261u ^ static_cast<uint32_t>(index) * 16777619u;
+    const int top = static_cast<int>(frame->height * kTimeMarkHeight) + 2;
+    for (int y = top; y < frame->height; ++y) {
+        uint8_t* row = frame->data[0] + y * frame->linesize[0];
+        for (int x = 0; x < frame->width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = static_cast<uint8_t>(std::clamp(row[x] + static_cast<int>(seed >> 27) - 16, 16, 235));
+        }
+    }
+}
+
+// pictures pictures with a key frame every kGopLength; numbered: each carries its index as a mark and grain.
+std::shared_ptr<EncodedGop> Encode(int codec, int width, int height, int framesPerSecond,
+                                   int pictures = kGopLength, int64_t bitRate = kGopBitRate,
+                                   bool numbered = false) {
+    AVCodecContext* context = OpenEncoder(codec, width, height, framesPerSecond, kGopLength, bitRate);
     AVFrame* frame = PictureFrame(width, height);
     AVPacket* packet = av_packet_alloc();
     std::shared_ptr<EncodedGop> gop;
@@ -127,10 +157,14 @@ std::shared_ptr<EncodedGop> Encode(int codec, int width, int height, int framesP
         gop->width = width;
         gop->height = height;
         gop->framesPerSecond = framesPerSecond;
-        for (int i = 0; i < kGopLength; ++i) {
+        for (int i = 0; i < pictures; ++i) {
             if (av_frame_make_writable(frame) != 0)
                 break;
             DrawPicture(frame, i);
+            if (numbered) {
+                AddGrain(frame, i);
+                MarkPicture(frame, static_cast<uint32_t>(i));
+            }
             frame->pts = i;
             if (avcodec_send_frame(context, frame) != 0)
                 break;
@@ -150,14 +184,7 @@ std::shared_ptr<EncodedGop> Encode(int codec, int width, int height, int framesP
 // The recorded picture of a frame index: the moving test picture with the time mark of its second.
 void DrawRecordedPicture(AVFrame* frame, int64_t index, uint32_t recordedTime) {
     DrawPicture(frame, static_cast<int>(index % 1000000));
-    DrawTimeMark(frame->data[0], frame->linesize[0], frame->width, frame->height, recordedTime);
-    // Neutral chroma under the mark: it shows black and white.
-    const int band = static_cast<int>(frame->height * kTimeMarkHeight) / 2;
-    for (int plane = 1; plane < 3; ++plane) {
-        for (int y = 0; y < band; ++y)
-            std::memset(frame->data[plane] + y * frame->linesize[plane], 128,
-                        static_cast<size_t>(frame->width / 2));
-    }
+    MarkPicture(frame, recordedTime);
 }
 
 }  // namespace
@@ -177,6 +204,21 @@ std::shared_ptr<const EncodedGop> GetEncodedGop(int codec, int width, int height
     std::shared_ptr<const EncodedGop> gop = Encode(codec, width, height, framesPerSecond);
     cache[key] = gop;
     return gop;
+}
+
+std::shared_ptr<const EncodedGop> GetNumberedLoop(int codec, int width, int height, int framesPerSecond,
+                                                  int pictures, int64_t bitRate) {
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, int, int, int, int64_t>, std::shared_ptr<const EncodedGop>> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto key = std::make_tuple(codec, width, height, framesPerSecond, pictures, bitRate);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second;
+    std::shared_ptr<const EncodedGop> loop =
+        Encode(codec, width, height, framesPerSecond, pictures, bitRate > 0 ? bitRate : kGopBitRate, true);
+    cache[key] = loop;
+    return loop;
 }
 
 RecordedPictureEncoder::RecordedPictureEncoder(int codec, int width, int height, int framesPerSecond)

@@ -36,6 +36,12 @@ struct EncodedGop {
 // Null when libavcodec has no encoder for the codec here.
 std::shared_ptr<const EncodedGop> GetEncodedGop(int codec, int width, int height, int framesPerSecond);
 
+// A loop of `pictures` pictures (a key frame every 10) at about bitRate bits a second (0: the usual rate),
+// each with grain and its index in the loop drawn as a mark (time_mark.h), so that whoever shows a live
+// picture can read back which one it is. Encoded on first use and shared afterwards; null as above.
+std::shared_ptr<const EncodedGop> GetNumberedLoop(int codec, int width, int height, int framesPerSecond,
+                                                  int pictures, int64_t bitRate);
+
 // Whether libavcodec has an encoder for the DVR codec number.
 bool HasEncoder(int codec);
 
