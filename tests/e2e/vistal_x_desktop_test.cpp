@@ -424,7 +424,7 @@ TEST_P(VistalOnDesktop, DialogsKeepTheirSizeAndStayAboveTheGrid) {
 // of it: the video window stays off the screen. Restored, the grid is back at its place with moving
 // pictures (the screen count chosen again ends auto-scroll on the first page).
 TEST_P(VistalOnDesktop, AutoScrollLeavesTheGridWithItsWindow) {
-    CIniFile(folders.home + "/system.ini").WriteInt("SYSTEM", "ScrollInterval", 2);
+    ASSERT_EQ(CIniFile(folders.home + "/system.ini").WriteInt("SYSTEM", "ScrollInterval", 2), 0);
     Start();
     ExpectLive("at start");
     const unsigned long video = VideoWindow();
