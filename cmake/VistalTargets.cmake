@@ -83,7 +83,26 @@ function(vistal_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+# vistal_fuzz_replay(name SOURCES ... DEPS ...): a program that replays a fuzz target over its corpus and a
+# fixed set of mutations, run as one test labelled "fuzz". The trees that leave out "fuzz" suites do not
+# build it (the target is still declared, so that callers may add definitions). The thread tree does not
+# run these: the replays run in one thread, where ThreadSanitizer has nothing to find.
+function(vistal_fuzz_replay name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  vistal_suite_wanted(wanted fuzz)
+  if(NOT wanted)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  vistal_apply_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  add_dependencies(vistal_suites ${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120 COST 120 ENVIRONMENT "${VISTAL_TEST_ENV}")
 endfunction()
 
 # vistal_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, built only when the library is there.

@@ -10,6 +10,7 @@
 #include "dvr/device_list_refresh.h"
 #include "dvr/device_tree.h"
 #include "dvr/lan_discovery.h"
+#include "tests/bounded_wait.h"
 #include "tests/dvr/tree_file_fixture.h"
 #include "tools/lansim/lan_responder.h"
 
@@ -117,9 +118,25 @@ TEST(DiscoveryReplyPort, WholeNumbersOnly) {
     }
 }
 
+// Each case starts once every responder has sent all its replies to the case before: a reply still on its
+// way (one a loaded machine held back) would otherwise land in the next case's rounds.
 TEST_F(DiscoveryTest, ThreeResponders) {
+    auto allAnswered = [&](int requests) {
+        return harness::WaitUntil(
+            [&] {
+                for (const auto& responder : responders) {
+                    if (responder->AnsweredCount() != requests)
+                        return false;
+                }
+                return true;
+            },
+            10000);
+    };
+    int requests = 0;
     for (const DiscoveryCase& c : Cases()) {
         SCOPED_TRACE(c.title);
+        ASSERT_TRUE(allAnswered(requests)) << "a responder is still answering the case before";
+        ++requests;
         for (int i = 0; i < 3; ++i) {
             responders[i]->SetReplies(c.replies[i]);
             responders[i]->SetDelay(i * 80);
@@ -139,6 +156,7 @@ TEST_F(DiscoveryTest, ThreeResponders) {
             EXPECT_EQ(NodeText(node->password), QString());
         }
     }
+    EXPECT_TRUE(allAnswered(requests));
     for (const auto& responder : responders) {
         EXPECT_EQ(responder->LastRequest(), QByteArray("65587 0 \r\n\r\n"));
         EXPECT_EQ(responder->RequestCount(), static_cast<int>(Cases().size()));

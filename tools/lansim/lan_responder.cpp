@@ -81,6 +81,7 @@ void LanResponder::Run() {
             sendto(m_service.Socket(), reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL,
                    reinterpret_cast<sockaddr*>(&from), sizeof from);
         }
+        ++m_answered;
     }
 }
 

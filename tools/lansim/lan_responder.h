@@ -34,6 +34,9 @@ public:
     // Time between the request and the first reply.
     void SetDelay(int milliseconds);
     int RequestCount() const { return m_requests; }
+    // Requests whose replies have all been sent: once it equals the requests sent to it, nothing of theirs
+    // is still on its way.
+    int AnsweredCount() const { return m_answered; }
     // The last request's bytes.
     QByteArray LastRequest() const;
     // Prints one line per request to stdout.
@@ -48,6 +51,7 @@ private:
     uint16_t m_replyPort = 8998;
     int m_delayMs = 0;
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_answered{0};
     std::atomic<bool> m_logging{false};
     SimService m_service;
 };
