@@ -56,6 +56,14 @@ function(vistal_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# The watchdog every test program carries (tests/test_watchdog.cpp): compiled once, its object linked into
+# each program. A suite's limit reaches it in VISTAL_TEST_TIMEOUT.
+if(NOT TARGET vistal_test_watchdog)
+  add_library(vistal_test_watchdog OBJECT EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/test_watchdog.cpp)
+  vistal_apply_defaults(vistal_test_watchdog)
+  target_link_libraries(vistal_test_watchdog PRIVATE GTest::gtest)
+endif()
+
 # vistal_test(name SOURCES ... [DEPS ...] [LABELS ...] [TIMEOUT s] [OWN_MAIN])
 # Each GoogleTest case becomes one CTest test, listed when CTest runs (no test program runs at build time).
 # OWN_MAIN: the sources bring their own main (for example one that builds a QApplication first).
@@ -73,17 +81,38 @@ function(vistal_test name)
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(vistal_suites ${name})
   vistal_apply_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   # The test environment goes in through the launcher: a list handed to gtest_discover_tests' PROPERTIES is
   # split into key/value pairs, so an ENVIRONMENT list there would lose its entries (and the labels after).
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VISTAL_TEST_ENV})
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${VISTAL_TEST_ENV}
+    VISTAL_TEST_TIMEOUT=${ARG_TIMEOUT})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+# vistal_fuzz_replay(name SOURCES ... DEPS ...): a program that replays a fuzz target over its corpus and a
+# fixed set of mutations, run as one test labelled "fuzz". The trees that leave out "fuzz" suites do not
+# build it (the target is still declared, so that callers may add definitions). The thread tree does not
+# run these: the replays run in one thread, where ThreadSanitizer has nothing to find.
+function(vistal_fuzz_replay name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  vistal_suite_wanted(wanted fuzz)
+  if(NOT wanted)
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  vistal_apply_defaults(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest)
+  add_dependencies(vistal_suites ${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120 COST 120
+    ENVIRONMENT "${VISTAL_TEST_ENV};VISTAL_TEST_TIMEOUT=120")
 endfunction()
 
 # vistal_bench(name SOURCES ... [DEPS ...]): a Google Benchmark program, built only when the library is there.

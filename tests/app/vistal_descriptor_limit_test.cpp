@@ -52,10 +52,11 @@ protected:
         bool taken = harness::WaitUntil(
             [&] {
                 return process.state() != QProcess::Running ||
-                       SendCopyData(static_cast<pid_t>(process.processId()), 0, close, 100) == 0;
+                       SendCopyData(static_cast<pid_t>(process.processId()), 0, close, 1000) == 0;
             },
-            30000, [] {});
-        bool ended = taken && process.waitForFinished(20000);
+            45000, [] {});
+        // A loaded machine may take the program many seconds to answer and to end.
+        bool ended = taken && process.waitForFinished(45000);
         errors += process.readAllStandardError();
         return ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }

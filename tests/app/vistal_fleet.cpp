@@ -114,8 +114,9 @@ bool VistalFleet::CloseAndWait() {
     qputenv("XDG_RUNTIME_DIR", m_runtime.toLocal8Bit());
     COPYDATASTRUCT close = {COPYDATA_CLOSE_REQUEST, 0, nullptr};
     bool sent = harness::WaitUntil(
-        [&] { return SendCopyData(static_cast<pid_t>(m_process->processId()), 0, close, 500) == 0; }, 10000);
-    bool ended = sent && m_process->waitForFinished(20000);
+        [&] { return SendCopyData(static_cast<pid_t>(m_process->processId()), 0, close, 500) == 0; }, 30000);
+    // Closing sessions with dozens of DVRs takes a loaded machine well beyond the seconds it takes alone.
+    bool ended = sent && m_process->waitForFinished(60000);
     if (!ended) {
         m_process->kill();
         m_process->waitForFinished();

@@ -10,6 +10,7 @@
 #include "dvr/device_list_refresh.h"
 #include "dvr/device_tree.h"
 #include "dvr/lan_discovery.h"
+#include "tests/bounded_wait.h"
 #include "tests/dvr/tree_file_fixture.h"
 #include "tools/lansim/lan_responder.h"
 
@@ -23,7 +24,7 @@ struct Found {
 
 struct DiscoveryCase {
     const char* title;
-    QList<QByteArray> replies[3];  // of each responder, which answer 80 ms apart
+    QList<QByteArray> replies[3];  // of each responder, which answer in turn
     std::vector<Found> found;      // in order: ids 0, 1, 2...
 };
 
@@ -77,10 +78,13 @@ protected:
         replyPort = FreeUdpPort();
         ASSERT_GT(replyPort, 0);
         // The first responder takes a free port; the others share it and all hear the loopback broadcast.
-        for (auto& responder : responders) {
-            responder = std::make_unique<LanResponder>();
-            ASSERT_EQ(responder->Start(responders[0]->Port()), 0);
-            responder->SetReplyPort(static_cast<uint16_t>(replyPort));
+        // Each answers after the one before it, so their replies arrive in order on a loaded machine too.
+        for (int i = 0; i < 3; ++i) {
+            responders[i] = std::make_unique<LanResponder>();
+            ASSERT_EQ(responders[i]->Start(responders[0]->Port()), 0);
+            responders[i]->SetReplyPort(static_cast<uint16_t>(replyPort));
+            if (i > 0)
+                responders[i]->AnswerAfter(responders[i - 1].get());
         }
         address = std::make_unique<ScopedEnv>("VISTAL_DISCOVERY_ADDRESS",
                                               "127.255.255.255:" + QByteArray::number(responders[0]->Port()));
@@ -117,13 +121,27 @@ TEST(DiscoveryReplyPort, WholeNumbersOnly) {
     }
 }
 
+// Each case starts once every responder has sent all its replies to the case before: a reply still on its
+// way (one a loaded machine held back) would otherwise land in the next case's rounds.
 TEST_F(DiscoveryTest, ThreeResponders) {
+    auto allAnswered = [&](int requests) {
+        return harness::WaitUntil(
+            [&] {
+                for (const auto& responder : responders) {
+                    if (responder->AnsweredCount() != requests)
+                        return false;
+                }
+                return true;
+            },
+            10000);
+    };
+    int requests = 0;
     for (const DiscoveryCase& c : Cases()) {
         SCOPED_TRACE(c.title);
-        for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(allAnswered(requests)) << "a responder is still answering the case before";
+        ++requests;
+        for (int i = 0; i < 3; ++i)
             responders[i]->SetReplies(c.replies[i]);
-            responders[i]->SetDelay(i * 80);
-        }
         DeviceList found;
         ASSERT_EQ(DiscoverDevices(&found), 0);
         ASSERT_EQ(found.Count(), static_cast<int>(c.found.size()));
@@ -139,6 +157,7 @@ TEST_F(DiscoveryTest, ThreeResponders) {
             EXPECT_EQ(NodeText(node->password), QString());
         }
     }
+    EXPECT_TRUE(allAnswered(requests));
     for (const auto& responder : responders) {
         EXPECT_EQ(responder->LastRequest(), QByteArray("65587 0 \r\n\r\n"));
         EXPECT_EQ(responder->RequestCount(), static_cast<int>(Cases().size()));
@@ -154,7 +173,6 @@ TEST_F(DiscoveryTest, RefreshMergesIntoTreeFile) {
     ASSERT_TRUE(WriteBytes(path, TreeFileBytes({stored})));
     responders[0]->SetReplies({MakeDiscoveryReply("Gate", "127.0.0.2", 9001)});
     responders[1]->SetReplies({MakeDiscoveryReply("Yard", "127.0.0.3", 9002)});
-    responders[1]->SetDelay(80);
     RefreshDeviceList();
     EXPECT_EQ(ReadBytes(path), TreeFileBytes({DvrRecord(0, "Gate", "127.0.0.2", 9001, "bob", "pw"),
                                               DvrRecord(1, "Yard", "127.0.0.3", 9002)}));

@@ -277,10 +277,11 @@ TEST_F(VistalDialogsOnX, SettingsReachSystemIniTheLanguageAndTheNextSnapshot) {
     ClickControl(page, kConfigPage, 1038);  // the disk-full action, on from the start, off
     ClickControl(page, kConfigPage, 1276);  // the snapshot notice, on from the start, off
     // The language list: the second entry (simplified Chinese), picked from its drop-down. The
-    // template's height is that of the open list: the closed box is its top line.
-    const unsigned long list =
-        ClickForNewWindow(x, pid, TemplateControlRect(page, kConfigPage, 1045).topLeft() + QPoint(20, 8));
-    EXPECT_NE(list, 0u);
+    // template's height is that of the open list: the closed box is its top line. The keys go once the
+    // open list holds the keyboard (before, Return would reach the dialog).
+    const unsigned long list = OpenMenuForKeys(
+        x, pid, [&] { x.Click(TemplateControlRect(page, kConfigPage, 1045).topLeft() + QPoint(20, 8)); });
+    ASSERT_NE(list, 0u);
     x.Key("Down");
     x.Key("Return");
     EXPECT_TRUE(harness::WaitUntil([&] { return !x.IsShown(list); }, 10000));

@@ -67,7 +67,7 @@ QRect PlaybackScreen(const QRect& dialog, int screen) {
 // is PlaybackScreen's, 3 pixels inside the picture on each side. A grab taken while the picture is being
 // replaced may hold parts of two pictures (its check row then disagrees): the screen is looked at again.
 // A loaded machine may show the first picture after a play or a seek a while after the request: the screen
-// is looked at again until a picture shows its mark (at most 3 s).
+// is looked at again until a picture shows its mark (at most 10 s).
 int64_t RecordedSecond(XClient& x, const QRect& screen) {
     const QRect picture = screen.adjusted(-2, -2, 2, 2);
     int64_t second = -1;
@@ -80,7 +80,7 @@ int64_t RecordedSecond(XClient& x, const QRect& screen) {
             });
             return second >= 0;
         },
-        3000, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+        10000, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
     return second;
 }
 
@@ -437,20 +437,32 @@ TEST_F(PlaybackOnX, SearchesPlaysStepsSpeedsSeeksSnapsAndCloses) {
         harness::WaitUntil([&] { return (now = mark()) != before; }, 3000);
         return now;
     };
+    // The recorded seconds are read while the screen plays, each with the time it was read: a paused
+    // screen turns to the idle picture (no mark) 3 s after its last frame, and a loaded machine may show
+    // the first picture after a click seconds late.
+    auto recordedNow = [&](Clock::time_point* readAt) {
+        const int64_t second = RecordedSecond(x, screen1);
+        *readAt = Clock::now();
+        return second;
+    };
+    const QImage stepped = x.Grab(screen1);
     ClickAway(transport.center(), away);  // play again
     const Clock::time_point played = Clock::now();
     ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) != playPicture; }, 5000));
     EXPECT_TRUE(harness::WaitUntil([&] { return LastCommand(sim.get(), 1) == kPlay; }, 5000));
     const int atPlay = mark();
-    const int64_t recordedAtPlay = RecordedSecond(x, screen1);
+    EXPECT_TRUE(x.WaitForChange(screen1, stepped)) << "no picture after play";
+    Clock::time_point readAtPlay;
+    const int64_t recordedAtPlay = recordedNow(&readAtPlay);
     const QImage textAtPlay = x.Grab(timeText);
     Sleep(8000);
     const int beforePause = mark();
+    Clock::time_point readAtPause;
+    const int64_t recordedAtPause = recordedNow(&readAtPause);
     ClickAway(transport.center(), away);  // pause
     const Clock::time_point pausedAt = Clock::now();
     ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) == playPicture; }, 5000));
     const int atPause = markAfterReport(beforePause);
-    const int64_t recordedAtPause = RecordedSecond(x, screen1);
     EXPECT_NE(x.Grab(timeText), textAtPlay) << "the time text did not advance";
 
     // Faster twice: 2X, then 4X; each speed brings its own label.
@@ -490,14 +502,16 @@ TEST_F(PlaybackOnX, SearchesPlaysStepsSpeedsSeeksSnapsAndCloses) {
     const Clock::time_point fastFrom = Clock::now();
     playAsked(controls);
     const int atFastFrom = mark();
-    const int64_t recordedAtFastFrom = RecordedSecond(x, screen1);
+    Clock::time_point readAtFastFrom;
+    const int64_t recordedAtFastFrom = recordedNow(&readAtFastFrom);
     Sleep(6000);  // the span measured
+    Clock::time_point readAtFastTo;
+    const int64_t recordedAtFastTo = recordedNow(&readAtFastTo);
     controls = Controls(sim.get(), 1).size();
     ClickAway(transport.center(), away);
     const Clock::time_point fastTo = Clock::now();
     playAsked(controls);
     const int atFastTo = markAfterReport(atFastFrom);
-    const int64_t recordedAtFastTo = RecordedSecond(x, screen1);
     auto seconds = [](Clock::duration span) { return std::chrono::duration<double>(span).count(); };
     const double normalRate = (atPause - atPlay) / seconds(pausedAt - played);
     const double fastRate = (atFastTo - atFastFrom) / seconds(fastTo - fastFrom);
@@ -507,9 +521,11 @@ TEST_F(PlaybackOnX, SearchesPlaysStepsSpeedsSeeksSnapsAndCloses) {
     EXPECT_GT(fastRate, 2.0 * normalRate);
     EXPECT_LT(fastRate, 8.0 * normalRate);
     // The same in recorded seconds the pictures show: 4X shows about four times as many a second as 1X.
-    ASSERT_TRUE(recordedAtPlay > 0 && recordedAtPause > 0 && recordedAtFastFrom > 0 && recordedAtFastTo > 0);
-    const double normalSeconds = (recordedAtPause - recordedAtPlay) / seconds(pausedAt - played);
-    const double fastSeconds = (recordedAtFastTo - recordedAtFastFrom) / seconds(fastTo - fastFrom);
+    ASSERT_TRUE(recordedAtPlay > 0 && recordedAtPause > 0 && recordedAtFastFrom > 0 && recordedAtFastTo > 0)
+        << recordedAtPlay << " " << recordedAtPause << " " << recordedAtFastFrom << " " << recordedAtFastTo;
+    const double normalSeconds = (recordedAtPause - recordedAtPlay) / seconds(readAtPause - readAtPlay);
+    const double fastSeconds =
+        (recordedAtFastTo - recordedAtFastFrom) / seconds(readAtFastTo - readAtFastFrom);
     std::printf("recorded seconds per second: 1x %.2f, 4X %.2f\n", normalSeconds, fastSeconds);
     EXPECT_GT(normalSeconds, 0.7);
     EXPECT_LT(normalSeconds, 1.3);

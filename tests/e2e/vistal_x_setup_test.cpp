@@ -156,24 +156,28 @@ protected:
     // channel combo, opened with a click and closed again without a choice, takes the arrow keys.
     void ShowCameraPage() {
         ShowTab(kCameraTab);
-        FocusChannelCombo();
+        ASSERT_NO_FATAL_FAILURE(FocusChannelCombo());
         x.Key("Down");
         ASSERT_NO_FATAL_FAILURE(WaitForChannelLoad(0, 0, "1"));
     }
 
     void FocusChannelCombo() {
-        FocusCombo(CameraControl(kChannelCombo));
+        ASSERT_NO_FATAL_FAILURE(FocusCombo(CameraControl(kChannelCombo)));
         ASSERT_TRUE(x.IsShown(setup));
     }
 
     // The combo at rect takes the keys: opened with a click and closed again without a choice; returns when
-    // its list has gone and the dialog has the keyboard again.
+    // its list has gone and the dialog has the keyboard again. Escape is sent only once the open list holds
+    // the keyboard: sent earlier (a loaded machine maps the list late), it would reach the dialog and close
+    // it. The next keys wait until the list has let the keyboard go.
     void FocusCombo(const QRect& rect) {
-        const unsigned long list = ClickForNewWindow(x, pid, rect.topLeft() + QPoint(20, 8));
-        EXPECT_NE(list, 0u);
+        const unsigned long list = OpenMenuForKeys(x, pid, [&] { x.Click(rect.topLeft() + QPoint(20, 8)); });
+        ASSERT_NE(list, 0u) << "the combo's list did not open or take the keyboard";
         x.Key("Escape");
-        EXPECT_TRUE(harness::WaitUntil([&] { return !x.IsShown(list); }, 10000));
-        EXPECT_TRUE(x.WaitForKeyboard(setup));
+        ASSERT_TRUE(harness::WaitUntil([&] { return !x.IsShown(list); }, 10000));
+        ASSERT_TRUE(harness::WaitUntil([&] { return !x.WaitForKeyboardGrab(0); }, 10000))
+            << "the list still holds the keyboard";
+        ASSERT_TRUE(x.WaitForKeyboard(setup));
     }
 
     // True when the address edit shows text now.
@@ -395,7 +399,7 @@ TEST_F(VistalSetupOnX, PictureOfEveryPage) {
         const QRect combo =
             TemplateControlRect(dialog.topLeft() + kPageOffset, pages[tab].templateId, kChannelCombo);
         if (!combo.isEmpty()) {
-            FocusCombo(combo);
+            ASSERT_NO_FATAL_FAILURE(FocusCombo(combo)) << pages[tab].name;
             x.Key("Down");
         }
         // The page's replies are in when grabs half a second apart agree (bounded: a preview keeps

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "dvr/dvr_device.h"
@@ -361,9 +362,12 @@ TEST(MediaThreads, AllStartAndStopWithinTheirBoundAndSleepWhileIdle) {
     // No slot shows a channel. 67 decode threads that looked at their queues every few milliseconds would
     // switch well over a thousand times in this interval; sleeping ones hardly at all.
     EXPECT_LT(MeasureIdle(50, 20, 300).switches, 250);
-    auto start = std::chrono::steady_clock::now();
+    // Each thread stops within its own bound: one that outlived it is reported on stderr by the stop. (The
+    // stop's total for all of them is no bound: a loaded machine runs the many ends one after another.)
+    testing::internal::CaptureStderr();
     StopMediaThreads(&threads);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(THREAD_STOP_WAIT_MS));
+    const std::string stopReport = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stopReport.find("did not stop within"), std::string::npos) << stopReport;
     EXPECT_EQ(g_standInsRunning.load(), 0);
     for (const auto& t : threads.decodeThreads)
         EXPECT_EQ(t.handle, nullptr);

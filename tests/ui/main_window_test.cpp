@@ -1053,6 +1053,14 @@ TEST_F(MainWindowTest, LockedWindowAndOpenChildDialogTakeNoInput) {
     QTest::keyClick(tree, Qt::Key_Right);
     DrainPostedEvents();
     g_currentDevice = dvr;
+    // The saved view's streams (two on each DVR) are asked for once each DVR's channel list is in: those
+    // requests come from the start, not from the input below, and a loaded machine may send them late.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return gate.CountRequests(DVR_REQ_OPEN_STREAM) >= 2 &&
+                   yard.CountRequests(DVR_REQ_OPEN_STREAM) >= 2;
+        },
+        10000));
 
     // Everything an operator can reach in the main window, each at a point inside it.
     auto pokeAll = [&](std::initializer_list<UINT> spared) {

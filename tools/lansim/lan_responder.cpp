@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/system/codepage.h"
@@ -46,6 +47,11 @@ void LanResponder::SetDelay(int milliseconds) {
     m_delayMs = milliseconds;
 }
 
+void LanResponder::AnswerAfter(const LanResponder* before) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_before = before;
+}
+
 QByteArray LanResponder::LastRequest() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_lastRequest;
@@ -62,18 +68,26 @@ void LanResponder::Run() {
             continue;
         QList<QByteArray> replies;
         int delayMs;
+        const LanResponder* before;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_lastRequest = QByteArray(request, n);
             replies = m_replies;
             delayMs = m_delayMs;
+            before = m_before;
             from.sin_port = htons(m_replyPort);
         }
-        ++m_requests;
+        const int number = ++m_requests;
         if (m_logging) {
             std::printf("lansim: request of %d bytes, %d replies\n", static_cast<int>(n),
                         static_cast<int>(replies.size()));
             std::fflush(stdout);
+        }
+        const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (before != nullptr && before->AnsweredCount() < number &&
+               std::chrono::steady_clock::now() < waitEnd) {
+            if (!m_service.Pause(1))
+                return;
         }
         if (delayMs > 0 && !m_service.Pause(delayMs))
             return;
@@ -81,6 +95,7 @@ void LanResponder::Run() {
             sendto(m_service.Socket(), reply.constData(), static_cast<size_t>(reply.size()), MSG_NOSIGNAL,
                    reinterpret_cast<sockaddr*>(&from), sizeof from);
         }
+        ++m_answered;
     }
 }
 

@@ -33,7 +33,14 @@ public:
     void SetReplies(const QList<QByteArray>& datagrams);
     // Time between the request and the first reply.
     void SetDelay(int milliseconds);
+    // Answers each request only once before has answered as many (waiting at most 5 s): the replies of
+    // responders chained so arrive in their order however late a loaded machine runs each thread. before
+    // must outlive this responder's thread.
+    void AnswerAfter(const LanResponder* before);
     int RequestCount() const { return m_requests; }
+    // Requests whose replies have all been sent: once it equals the requests sent to it, nothing of theirs
+    // is still on its way.
+    int AnsweredCount() const { return m_answered; }
     // The last request's bytes.
     QByteArray LastRequest() const;
     // Prints one line per request to stdout.
@@ -47,7 +54,9 @@ private:
     QByteArray m_lastRequest;
     uint16_t m_replyPort = 8998;
     int m_delayMs = 0;
+    const LanResponder* m_before = nullptr;
     std::atomic<int> m_requests{0};
+    std::atomic<int> m_answered{0};
     std::atomic<bool> m_logging{false};
     SimService m_service;
 };

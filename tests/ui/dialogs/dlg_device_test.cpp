@@ -85,7 +85,7 @@ TEST_F(DeviceFixture, SearchFindsTwoResponderAndSavesTheOneKept) {
     ASSERT_EQ(responders[1].Start(responders[0].Port()), 0);
     responders[0].SetReplies({MakeDiscoveryReply("Gate", "127.0.0.2", 9001)});
     responders[1].SetReplies({MakeDiscoveryReply("Back Yard", "127.0.0.3", 9002)});
-    responders[1].SetDelay(80);
+    responders[1].AnswerAfter(&responders[0]);  // Gate's reply first, however late a thread runs
     for (LanResponder& r : responders)
         r.SetReplyPort(static_cast<uint16_t>(replyPort));
     ScopedEnv address("VISTAL_DISCOVERY_ADDRESS",
