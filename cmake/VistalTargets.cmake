@@ -54,7 +54,12 @@ function(vistal_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   vistal_apply_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VISTAL_PCH_LIBRARIES ${name})
 endfunction()
+
+# Test code is compiled at -O1: it runs little of its own, and -O2 takes a third longer to build it. The
+# code under test keeps the tree's level.
+set(VISTAL_TEST_OPT -O1)
 
 # The watchdog every test program carries (tests/test_watchdog.cpp): compiled once, its object linked into
 # each program. A suite's limit reaches it in VISTAL_TEST_TIMEOUT.
@@ -81,7 +86,10 @@ function(vistal_test name)
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(vistal_suites ${name})
   vistal_apply_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest GTest::gmock)
+  target_compile_options(${name} PRIVATE ${VISTAL_TEST_OPT})
+  # Qt Core for every test program: the shared precompiled header holds its strings and files.
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest GTest::gmock Qt6::Core)
+  set_property(GLOBAL APPEND PROPERTY VISTAL_PCH_TESTS ${name})
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -108,8 +116,10 @@ function(vistal_fuzz_replay name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   vistal_apply_defaults(${name})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest)
+  target_compile_options(${name} PRIVATE ${VISTAL_TEST_OPT})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} vistal_test_watchdog GTest::gtest Qt6::Core)
   add_dependencies(vistal_suites ${name})
+  set_property(GLOBAL APPEND PROPERTY VISTAL_PCH_TESTS ${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 120 COST 120
     ENVIRONMENT "${VISTAL_TEST_ENV};VISTAL_TEST_TIMEOUT=120")

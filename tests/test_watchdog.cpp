@@ -17,19 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/system/sanitizer_build.h"
+
 // ThreadSanitizer refuses new threads in the child of a fork made while another thread runs, and several
 // suites fork children that start sessions: under it the watchdog's thread stays off (CTest's own limit
 // still ends a program that hangs).
-#if defined(__SANITIZE_THREAD__)
-#define VISTAL_WATCHDOG_THREAD 0
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define VISTAL_WATCHDOG_THREAD 0
-#endif
-#endif
-#ifndef VISTAL_WATCHDOG_THREAD
-#define VISTAL_WATCHDOG_THREAD 1
-#endif
+constexpr bool kWatchdogThread = !VISTAL_THREAD_SANITIZER;
 
 namespace {
 
@@ -61,7 +54,9 @@ std::string CurrentCase() {
 
 struct Watchdog {
     Watchdog() {
-        const int limit = VISTAL_WATCHDOG_THREAD ? LimitSeconds() : 0;
+        if (!kWatchdogThread)
+            return;
+        const int limit = LimitSeconds();
         if (limit == 0)
             return;
         // A tenth of the limit (at least 5 s) is left for the account and for CTest's own limit behind it.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "platform/system/sanitizer_build.h"
 #include "platform/ui/win_app.h"
 #include "platform/ui/window_table.h"
 #include "platform/ui/wnd.h"
@@ -20,7 +21,7 @@ const QEvent::Type kPostedMessageEvent = static_cast<QEvent::Type>(QEvent::regis
 // sanitizer cannot see (Qt is not instrumented). In that build the posting thread makes its event under
 // this lock and the UI thread takes it before it reads one, so the checker sees the hand-over of the
 // message and its payload; other builds need and pay for nothing.
-#if defined(__SANITIZE_THREAD__)
+#if VISTAL_THREAD_SANITIZER
 std::mutex g_handoffLock;
 struct HandoffGuard {
     std::lock_guard<std::mutex> lock{g_handoffLock};

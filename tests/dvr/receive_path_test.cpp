@@ -66,7 +66,8 @@ TEST(ReceivePath, MessageIsParsedWithinItsOwnLength) {
 
 TEST(ReceivePath, FullCommandBufferResynchronises) {
     TestDevice t;
-    std::string bytes = std::string(9000, 'x') + "\r\n\r\n" + "131075 9 \r\n\r\n";
+    std::string bytes(9000, 'x');
+    bytes += "\r\n\r\n131075 9 \r\n\r\n";
     Feed(t, CONN_COMMAND, bytes, 0, bytes.size());
     EXPECT_EQ(t.device->keepAliveSeconds.load(), 9);
     EXPECT_EQ(t.device->commandFill, 0);

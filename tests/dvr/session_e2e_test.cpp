@@ -17,6 +17,7 @@
 
 #include "dvr/dvr_protocol.h"
 #include "dvr/stream_frame.h"
+#include "platform/system/sanitizer_build.h"
 #include "tests/context_switches.h"
 #include "tests/dvr/session_harness.h"
 #include "tests/dvr/test_slot_queues.h"
@@ -550,7 +551,7 @@ TEST_F(SessionTest, RestartsUnderAFloodKeepMemoryFlat) {
     const long grown = ResidentKib() - warm;
     std::printf("resident memory after %d rounds of %d restarts under a flood: %+ld KiB\n", kCycles, kDvrs,
                 grown);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // their own memory hides the program's
+#if !VISTAL_ADDRESS_SANITIZER && !VISTAL_THREAD_SANITIZER  // their own memory hides the program's
     EXPECT_LT(grown, 8 * 1024);
 #endif
 }
