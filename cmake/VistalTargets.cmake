@@ -55,6 +55,12 @@ function(vistal_library name)
   vistal_apply_defaults(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY VISTAL_PCH_LIBRARIES ${name})
+  # The libFuzzer tree's coverage counters go into the program's own libraries: what the fuzz targets
+  # explore. The simulators and the test code need none, and would only run slower under them.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(VISTAL_LIBFUZZER AND NOT folder MATCHES "^(tools|tests|bench)(/|$)")
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # Test code is compiled at -O1: it runs little of its own, and -O2 takes a third longer to build it. The

@@ -1,8 +1,8 @@
 # Sourced by scripts/test and scripts/fuzz (not a command of its own).
 # configure_tree KIND configures the build tree of KIND and sets tree to its folder:
 #   ""        build/          the README's tree: GCC, every suite, the programs the demo runs
-#   address   build-address/  clang, AddressSanitizer + UBSan, every suite but the Xvfb and load suites,
-#                             and the libFuzzer programs: the libraries are built once for both
+#   address   build-address/  clang, AddressSanitizer + UBSan, every suite but the Xvfb, load and fuzz
+#                             suites, and the libFuzzer programs: the libraries are built once for both
 #   thread    build-thread/   clang, ThreadSanitizer, the suites labelled "sanitize"
 # The sanitizer trees are clang's: it builds them in two thirds of GCC's time (a third of that again
 # with the precompiled headers, cmake/Precompiled.cmake), and its runtimes are the sanitizers' own.
@@ -11,9 +11,11 @@ configure_tree() {
   case "$1" in
     "") tree=build ;;
     # The Xvfb suites drive the plain program from outside; the load suites (dozens of simulated DVRs
-    # encoding video) take minutes under the sanitizer and test the plain program's limits.
+    # encoding video) take minutes under the sanitizer and test the plain program's limits; the fuzz
+    # replays' targets run here as the libFuzzer programs, over the same seeds and thousands of
+    # mutations of them (scripts/fuzz).
     address) tree=build-address
-      args+=("-DVISTAL_SUITES_SKIP=xvfb;load" -DVISTAL_LIBFUZZER=ON) ;;
+      args+=("-DVISTAL_SUITES_SKIP=xvfb;load;fuzz" -DVISTAL_LIBFUZZER=ON) ;;
     # The suites that share memory between threads or parse bytes from the network without painting
     # (Qt's raster engine paints on threads ThreadSanitizer cannot follow).
     thread) tree=build-thread

@@ -588,7 +588,8 @@ TEST_F(MainWindowTest, PictureTimersSleepWithoutChannelsAndWakeForEveryChange) {
     Open();
     auto running = [&] { return window->m_uTimerVideoLoss != 0 && window->m_uTimerIdleScreens != 0; };
     auto asleep = [&] { return window->m_uTimerVideoLoss == 0 && window->m_uTimerIdleScreens == 0; };
-    EXPECT_TRUE(running());
+    // A tick before the saved channels came back may have put them to sleep: the slots' post wakes them.
+    EXPECT_TRUE(WaitUntil(running, 10000));
 
     window->SendMessage(WM_BITBUTTON_UP, 1007, 0);  // close all
     ASSERT_TRUE(WaitUntil(asleep, 10000));
