@@ -166,24 +166,20 @@ void ShowIconicWindow(QWidget* window) {
 
 namespace {
 
-// The shown top-level window whose X window is id gets the minimised state its WM_STATE says, when Qt
-// believes otherwise.
-void MatchMinimised(xcb_window_t id) {
+// The shown top-level window whose X window is id is passed to follow with what the server holds now (read
+// now, not from the notice: a later change may have come since).
+void PassState(xcb_window_t id, void (*follow)(QWidget*, bool)) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->internalWinId() != id)
-            continue;
-        // Read now, not from the notice: a later change may have come since.
-        const bool iconic = WindowIconic(window);
-        if (iconic != window->isMinimized())
-            window->setWindowState(iconic ? window->windowState() | Qt::WindowMinimized
-                                          : window->windowState() & ~Qt::WindowMinimized);
+        if (window->isVisible() && window->internalWinId() == id)
+            follow(window, WindowIconic(window));
     }
 }
 
 // Sees the window manager's WM_STATE changes among the X events before Qt handles them.
 class WindowStateWatch : public QAbstractNativeEventFilter {
 public:
-    explicit WindowStateWatch(xcb_atom_t wmState) : m_wmState(wmState) {}
+    WindowStateWatch(xcb_atom_t wmState, void (*follow)(QWidget*, bool))
+        : m_wmState(wmState), m_follow(follow) {}
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t")
             return false;
@@ -194,24 +190,26 @@ public:
         if (notify->atom == m_wmState) {
             // After Qt has handled the change itself.
             const xcb_window_t id = notify->window;
-            QTimer::singleShot(0, QCoreApplication::instance(), [id] { MatchMinimised(id); });
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [id, follow = m_follow] { PassState(id, follow); });
         }
         return false;
     }
 
 private:
     xcb_atom_t m_wmState;
+    void (*m_follow)(QWidget*, bool);
 };
 
 }  // namespace
 
-void FollowWindowManagerStates() {
+void FollowWindowManagerStates(void (*follow)(QWidget* window, bool iconic)) {
     // One watch per application object, gone with it.
     static WindowStateWatch* watch = nullptr;
     xcb_connection_t* c = Connection();
     if (c == nullptr || watch != nullptr)
         return;
-    watch = new WindowStateWatch(Atom(c, "WM_STATE"));
+    watch = new WindowStateWatch(Atom(c, "WM_STATE"), follow);
     QCoreApplication* app = QCoreApplication::instance();
     app->installNativeEventFilter(watch);
     QObject::connect(app, &QObject::destroyed, [] {

@@ -29,10 +29,10 @@ bool WindowIconic(QWidget* window);
 // request, which window managers also take as "show this window".
 void ShowIconicWindow(QWidget* window);
 
-// From the first call on, a top-level window that the window manager iconifies or brings back without Qt
-// noticing (Qt may miss a restore that follows a minimise the program asked for) has its Qt state set to
-// match, so that the state-change handling (the owned windows going and coming with it) runs.
-void FollowWindowManagerStates();
+// From the first call on, each change the window manager makes to the WM_STATE of a shown top-level window
+// is passed to follow with whether the server holds the window as an icon, read when follow runs (after Qt
+// has handled the change itself), not taken from the notice. Later calls change nothing.
+void FollowWindowManagerStates(void (*follow)(QWidget* window, bool iconic));
 
 // Takes a window off the screen without a window manager, as an iconify would (Qt maps it again when it
 // leaves the minimised state).

@@ -78,11 +78,10 @@ void BringBackOwnedWindows(QWidget* owner) {
     }
 }
 
-}  // namespace
-
-void FollowOwnerMinimised(QWidget* owner) {
-    const bool minimised = owner->isMinimized();
-    if (minimised) {
+// The owned windows of a top-level window follow where it is: away (minimised, or an icon of the window
+// manager), its shown owned windows go with it; back on the screen, those come back and lie above it.
+void FollowOwner(QWidget* owner, bool away) {
+    if (away) {
         for (QWidget* window : owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             // A modal box stays: hiding one would end its loop.
             if (window->isWindow() && !window->isModal() && window->isVisible())
@@ -90,7 +89,7 @@ void FollowOwnerMinimised(QWidget* owner) {
         }
         // Without a window manager nobody iconifies the window: it leaves the screen itself, and Qt maps it
         // again when it leaves the minimised state.
-        if (owner->isVisible() && XWithoutWindowManager())
+        if (owner->isVisible() && owner->isMinimized() && XWithoutWindowManager())
             UnmapWithoutWindowManager(owner);
         return;
     }
@@ -99,8 +98,32 @@ void FollowOwnerMinimised(QWidget* owner) {
         RaiseOwnedWindows(owner);
 }
 
+// The window manager changed a shown top-level window's WM_STATE; iconic is what the server holds now.
+// Its owned windows follow what the server shows, whether or not Qt noticed the change (Qt misses an
+// iconify or a restore that follows a state change the program asked for). Qt's own state is corrected
+// towards the normal state only (Qt then maps a window that is mapped already). A window held as an icon
+// is never asked to iconify: that request could reach the manager after a map of ours it has not handled
+// yet (an owned window coming back with its owner, a second start's raise), and the window would stay an
+// icon with nothing to bring it back.
+void FollowWindowManagerState(QWidget* window, bool iconic) {
+    if (!iconic && window->isMinimized()) {
+        // The state change brings the owned windows back (FollowOwnerMinimised).
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+    FollowOwner(window, iconic);
+}
+
+}  // namespace
+
+void FollowOwnerMinimised(QWidget* owner) {
+    // Restored by the program while the manager still holds it as an icon, it waits for the manager to
+    // show it (FollowWindowManagerState), as its owned windows are mapped only with their owner.
+    FollowOwner(owner, owner->isMinimized() || WindowIconic(owner));
+}
+
 void MarkOwnedTopLevel(QWidget* window) {
-    FollowWindowManagerStates();
+    FollowWindowManagerStates(FollowWindowManagerState);
     QWidget* owner = window->parentWidget();
     if (window->isWindow() && owner != nullptr)
         MarkOwnedWindow(window, owner->window());
@@ -171,10 +194,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     if (show && m_widget->isWindow() && nCmdShow != SW_SHOWMINIMIZED && nCmdShow != SW_MINIMIZE) {
         // Qt may not know that the window manager holds the window as an icon (a minimise from the
         // desktop it missed): then the state change above did nothing, and the window is asked back.
+        // Its owned windows come back with it: at once when it is on the screen, else when the manager
+        // shows it again (FollowWindowManagerState).
         if (!m_widget->isMinimized()) {
             if (WindowIconic(m_widget))
                 ShowIconicWindow(m_widget);
-            BringBackOwnedWindows(m_widget);
+            else
+                BringBackOwnedWindows(m_widget);
         }
         RaiseOwnedWindows(m_widget);
     }
