@@ -211,7 +211,12 @@ DVRDevice* PlaybackDevice() {
 }
 
 bool DeviceReachable(const DVRDevice* device) {
-    return device != nullptr && (device->flags.load() & DEVICE_FLAG_LOGGED_IN) != 0 &&
+    if (device == nullptr)
+        return false;
+    // A run that lost a connection is about to be restarted: a request sent now would go to a session that
+    // ends with the restart, and what the DVR did with it would be lost with that session.
+    const uint32_t flags = device->flags.load();
+    return (flags & DEVICE_FLAG_LOGGED_IN) != 0 && (flags & DEVICE_FLAG_LINK_ERROR) == 0 &&
            device->commandSocket.load() >= 0;
 }
 
@@ -407,7 +412,12 @@ void HandleDeviceLost(HWND, DVRDevice* device) {
     const DvrSessionHooks& hooks = GetDvrSessionHooks();
     if (ran && hooks.releaseDeviceScreens != nullptr)
         hooks.releaseDeviceScreens(device);
-    // The playbacks of the lost run end with it, and the playback dialog shows them stopped.
+    ClearCurrentDevice(device);
+    StopDeviceSession(device);
+    // The playbacks of the lost run end with it, and the playback dialog shows them stopped. Marked only
+    // now that its threads have ended: until then the command thread may still take the DVR's report of
+    // a playback (once a second while it plays) and mark it playing again, and a screen would then stay
+    // "playing" with nothing to play, where Play does nothing.
     const uint32_t stopped =
         ran && hooks.stopDevicePlayback != nullptr ? hooks.stopDevicePlayback(device) : 0;
     for (uint32_t window = 0; window < PLAYBACK_WINDOW_COUNT; ++window) {
@@ -415,8 +425,6 @@ void HandleDeviceLost(HWND, DVRDevice* device) {
             PostPlaybackData(PLAYBACK_DATA_STATE,
                              static_cast<LPARAM>(static_cast<uint32_t>(PLAYBACK_CHANGE_BOTH) << 16 | window));
     }
-    ClearCurrentDevice(device);
-    StopDeviceSession(device);
     // Posted before the new run starts, so it reaches the tree before anything of that run.
     if (ran)
         PostDvrTreeEvent(device, DVR_TREE_LOST, TREE_ICON_DVR);

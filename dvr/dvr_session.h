@@ -27,7 +27,8 @@ extern std::atomic<DVRDevice*> g_currentDevice;
 extern std::atomic<DVRDevice*> g_playbackDevice;
 // The DVR of the playback requests and reports: g_playbackDevice, else g_currentDevice.
 DVRDevice* PlaybackDevice();
-// Whether the session can carry a request now: logged in with its command connection open.
+// Whether the session can carry a request now: logged in, with its command connection open and no
+// connection lost (a run that lost one is restarted by the supervisor).
 bool DeviceReachable(const DVRDevice* device);
 
 void InitDeviceList();

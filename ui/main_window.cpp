@@ -32,6 +32,7 @@
 #include "ui/alarm_beep.h"
 #include "ui/device_tree_images.h"
 #include "ui/dialogs/dlg_login.h"
+#include "ui/dialogs/dlg_playback.h"
 #include "ui/main_window_layout.h"
 #include "ui/main_window_timers.h"
 #include "ui/slot_channels.h"
@@ -315,6 +316,9 @@ void CTarvikDlg::DestroyChildDialogs() {
         delete m_pDlgVideo;
         m_pDlgVideo = nullptr;
     }
+    // The sessions have stopped: the playback dialog's closing requests would reach nobody.
+    if (auto* playback = dynamic_cast<CDlgPlayback*>(m_pDlgPlayback))
+        playback->ForgetOwner();
     for (CDialog** child : children) {
         CDialog* dialog = *child;
         // Published as gone before the window goes away.

@@ -727,6 +727,9 @@ TEST_F(PlaybackBFramesOnX, PauseHoldsSnapshotsAreTheScreenPausedSeeksLandAndALos
     const int64_t firstFile = int64_t{TodayMidnight()} + 8 * 3600;
     ASSERT_TRUE(harness::WaitUntil([&] { return RecordedSecond(x, screen0) >= firstFile; }, 10000));
     ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) != playPicture; }, 10000));
+    // The transport while the screen plays (the pointer is away from it).
+    QImage pausePicture;
+    EXPECT_TRUE(x.WaitForStill(transport, 300, 3000, &pausePicture));
 
     // Pause: the picture holds for 8 s (the idle picture would replace it after 3).
     ClickAway(transport.center(), away);
@@ -801,9 +804,17 @@ TEST_F(PlaybackBFramesOnX, PauseHoldsSnapshotsAreTheScreenPausedSeeksLandAndALos
         << "shown " << shown << ", sought " << target;
 
     // Playing again, the DVR closes the playback connection: the session starts over; Play then reaches
-    // the DVR (an open) or the operator is told.
+    // the DVR (an open) or the operator is told. The press counts once the DVR has it (the button's pressed
+    // and hovered looks differ from the Play picture too), and the connection drops only after that.
+    auto transportRequests = [&] {
+        return sim->CountRequests(DVR_REQ_PLAYBACK_OPEN) + sim->CountRequests(DVR_REQ_PLAYBACK_CONTROL);
+    };
+    const int requestsBeforePlay = transportRequests();
     ClickAway(transport.center(), away);
-    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) != playPicture; }, 5000));
+    ASSERT_TRUE(harness::WaitUntil([&] { return transportRequests() > requestsBeforePlay; }, 10000));
+    // Pause stands there once the DVR's report of the screen playing is drawn: only then can Play coming
+    // back say that the lost playback shows stopped.
+    ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) == pausePicture; }, 10000));
     const int logins = sim->CountRequests(DVR_REQ_LOGIN);
     sim->DropConnections(dvrsim::SIM_PLAYBACK);
     ASSERT_TRUE(harness::WaitUntil([&] { return x.Grab(transport) == playPicture; }, 10000))
@@ -811,9 +822,19 @@ TEST_F(PlaybackBFramesOnX, PauseHoldsSnapshotsAreTheScreenPausedSeeksLandAndALos
     EXPECT_TRUE(harness::WaitUntil([&] { return sim->CountRequests(DVR_REQ_LOGIN) > logins; }, 15000));
     const int opens = sim->CountRequests(DVR_REQ_PLAYBACK_OPEN);
     ClickAway(transport.center(), away);
-    bool reached =
-        harness::WaitUntil([&] { return sim->CountRequests(DVR_REQ_PLAYBACK_OPEN) > opens; }, 5000);
-    bool told = !reached && AnswerWithEnter(x, pid, mainWindow, QSize(kScreenWidth, kScreenHeight));
+    // On a loaded machine the press may take a while either way: the open and the box are both looked for
+    // until one of them comes, so that a late open is not taken for a press dropped in silence.
+    const QSize screenSize(kScreenWidth, kScreenHeight);
+    bool reached = false;
+    bool boxShown = false;
+    harness::WaitUntil(
+        [&] {
+            reached = sim->CountRequests(DVR_REQ_PLAYBACK_OPEN) > opens;
+            boxShown = !reached && FindSmallWindow(x, pid, mainWindow, screenSize) != 0;
+            return reached || boxShown;
+        },
+        20000, [] { Sleep(10); });
+    const bool told = boxShown && AnswerWithEnter(x, pid, mainWindow, screenSize);
     std::printf("Play after the lost connection: %s\n", reached ? "reached the DVR"
                                                         : told  ? "told"
                                                                 : "dropped");

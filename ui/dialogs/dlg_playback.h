@@ -75,6 +75,9 @@ public:
     ~CDlgPlayback() override;
 
     BOOL DestroyWindow() override;
+    // The owner is going away with its sessions: the dialog's closing requests are not posted to it (a
+    // posted record would never be delivered, and its memory would be lost with the message).
+    void ForgetOwner() { m_pOwner = nullptr; }
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
