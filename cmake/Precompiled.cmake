@@ -2,7 +2,7 @@
 # library and GoogleTest headers again; each library parses them once into a precompiled header of its own,
 # and the test programs share one per kind. Only outside headers go in: our own change too often.
 #
-# On by default with clang (the sanitizer trees), whose precompiled header (35 MB) is read lazily and cuts
+# On by default with clang (every tree, unless another compiler is named), whose precompiled header (35 MB) is read lazily and cuts
 # a unit's time by a third. GCC's (150 MB and more) is loaded whole by every unit, and on a virtual machine,
 # where page faults are dear, that costs more than the parsing it saves: the GCC tree builds without them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -1,11 +1,12 @@
 # Sourced by scripts/test and scripts/fuzz (not a command of its own).
 # configure_tree KIND configures the build tree of KIND and sets tree to its folder:
-#   ""        build/          the README's tree: GCC, every suite, the programs the demo runs
+#   ""        build/          the README's tree: every suite, the programs the demo runs
 #   address   build-address/  clang, AddressSanitizer + UBSan, every suite but the Xvfb, load and fuzz
 #                             suites, and the libFuzzer programs: the libraries are built once for both
 #   thread    build-thread/   clang, ThreadSanitizer, the suites labelled "sanitize"
-# The sanitizer trees are clang's: it builds them in two thirds of GCC's time (a third of that again
-# with the precompiled headers, cmake/Precompiled.cmake), and its runtimes are the sanitizers' own.
+# Every tree is clang's: it builds them in two thirds of GCC's time (a third of that again with the
+# precompiled headers, cmake/Precompiled.cmake), and its runtimes are the sanitizers' own. A tree made
+# earlier with another compiler is configured anew.
 configure_tree() {
   local args=(-DVISTAL_SANITIZE="$1" -DVISTAL_SUITES_ONLY= -DVISTAL_SUITES_SKIP=)
   case "$1" in
@@ -22,6 +23,6 @@ configure_tree() {
       args+=(-DVISTAL_SUITES_ONLY=sanitize) ;;
     *) return 2 ;;
   esac
-  [ -n "$1" ] && args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+  args+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
   cmake -S . -B "$tree" -G Ninja "${args[@]}" >/dev/null
 }
