@@ -51,6 +51,7 @@ constexpr int64_t kD1BitRate = 8000000;
 constexpr int64_t kCifBitRate = 1000000;
 constexpr int kClickEveryMs = 4000;
 constexpr int kClickLimitMs = 5000;
+constexpr int kBrokenSaved = 3;  // broken reads whose screen is saved, per phase
 const QSize kScreen(1920, 1200);
 
 struct Options {
@@ -222,7 +223,14 @@ Phase Measure(XClient& x, Dvrs& dvrs, const QRect& window, int seconds, qint64 p
                                ? dvrs.Sim(i)->LiveNumberSentAt(0, static_cast<int>(number))
                                : -1;
             if (sent < 0 || at - sent > 20000) {
-                phase.broken += seen[static_cast<size_t>(i)] ? 1 : 0;
+                if (seen[static_cast<size_t>(i)] && phase.broken++ < kBrokenSaved) {
+                    // Kept for a look: what the cell showed (the whole video area, the cell named).
+                    const QString name =
+                        QStringLiteral("overload-broken-%1-cell%2.png").arg(phase.broken).arg(i);
+                    grab.save(name);
+                    std::fprintf(stderr, "bench_vistal_overload: cell %d read %lld: %s\n", i,
+                                 static_cast<long long>(number), qPrintable(name));
+                }
                 continue;
             }
             seen[static_cast<size_t>(i)] = true;

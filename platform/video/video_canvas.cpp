@@ -107,6 +107,25 @@ void VideoCanvas::WholeLock::unlock() {
     m_canvas->m_changed.notify_all();
 }
 
+VideoCanvas::PaintLock::PaintLock(VideoCanvas& canvas) : m_canvas(canvas) {
+    std::unique_lock<std::mutex> guard(canvas.m_state);
+    canvas.m_changed.wait(guard, [&] { return !canvas.m_whole; });
+    canvas.m_whole = true;
+    for (const Rect& r : canvas.m_rects) {
+        if (r.held)
+            m_busy += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+}
+
+VideoCanvas::PaintLock::~PaintLock() {
+    // The image is as it was (the pixels' pointer stays): the drawers only get their turn again.
+    {
+        std::lock_guard<std::mutex> guard(m_canvas.m_state);
+        m_canvas.m_whole = false;
+    }
+    m_canvas.m_changed.notify_all();
+}
+
 bool VideoCanvas::OverlapsHeld(const Rect& rect) const {
     for (const Rect& r : m_rects) {
         if (r.held && rect.left < r.right && r.left < rect.right && rect.top < r.bottom &&

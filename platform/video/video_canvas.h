@@ -4,10 +4,11 @@
 // and ask for a repaint; the window paints it on the UI thread. Canvases are found by the handle of their
 // window, and a canvas outlives its window for as long as a drawing thread still holds it.
 //
-// Two kinds of hold: Lock() takes the whole canvas (painting, resizing, reading, drawing anywhere); a
+// Three kinds of hold: Lock() takes the whole canvas (painting, resizing, reading, drawing anywhere); a
 // RectLock takes one rectangle, and threads drawing rectangles that do not overlap hold theirs at the same
-// time (the 64 decode threads of the grid each draw their own cell). A thread holding a RectLock must not
-// ask for Lock(), nor the other way round.
+// time (the 64 decode threads of the grid each draw their own cell); a PaintLock takes all but the
+// rectangles being drawn, for showing the rest without waiting. A thread holding one must not ask for
+// another.
 
 #include <QImage>
 #include <QRegion>
@@ -59,6 +60,25 @@ public:
     private:
         VideoCanvas& m_canvas;
         int m_index;
+    };
+
+    // The window's hold for showing what was drawn: the whole canvas but the rectangles held by drawers
+    // when it is taken. It waits only while the whole canvas is held; the rectangles being drawn stay their
+    // drawers' (the holder shows everything else and leaves them to the next paint), and rectangles asked
+    // for later wait until it is released. So the window's thread never waits for a drawing thread, which
+    // may run at a far lower priority. The holder reads the image only outside Busy(); it changes nothing.
+    class PaintLock {
+    public:
+        explicit PaintLock(VideoCanvas& canvas);
+        ~PaintLock();
+        PaintLock(const PaintLock&) = delete;
+        PaintLock& operator=(const PaintLock&) = delete;
+        // The rectangles being drawn when the hold was taken.
+        const QRegion& Busy() const { return m_busy; }
+
+    private:
+        VideoCanvas& m_canvas;
+        QRegion m_busy;
     };
 
     VideoCanvas() : m_wholeLock(this) {}

@@ -331,17 +331,20 @@ struct DvrSim::Impl {
             stream.headersSent = true;
         }
         std::string pcm = PcmPacket(config.audioSampleRate, config.framesPerSecond, audioIndex);
+        if (config.liveNumberedLoop > 0) {
+            // Stamped before it goes: the client may show the picture before this thread runs again, and
+            // a reader must never find the time its number was sent a loop earlier.
+            std::lock_guard<std::mutex> guard(requestLock);
+            std::vector<int64_t>& times = numberSent[channel];
+            times.resize(gop->pictures.size(), -1);
+            times[stream.pictureIndex % gop->pictures.size()] = NowMs();
+        }
         SendFrame(conn, 0x1FE, channel, std::string(), picture.bytes);
         SendFrame(conn, 0x0FE, channel, std::string(), pcm);
         {
             std::lock_guard<std::mutex> guard(requestLock);
             SimStreamed& sent = streamed[channel];
             ++sent.pictures;
-            if (config.liveNumberedLoop > 0) {
-                std::vector<int64_t>& times = numberSent[channel];
-                times.resize(gop->pictures.size(), -1);
-                times[stream.pictureIndex % gop->pictures.size()] = NowMs();
-            }
             sent.audioBytes += static_cast<int64_t>(pcm.size());
         }
         ++stream.pictureIndex;

@@ -118,15 +118,22 @@ void CDlgVideo::RepaintDrawn() {
 
 int CDlgVideo::PutDrawn(const QRegion& drawn) {
     int result = -1;
+    QRegion busy;
     {
         // The canvas is held until the server has drawn the rectangles: nothing is drawn over them while
-        // it reads them, so the window never shows half a picture.
-        std::lock_guard<VideoCanvas::WholeLock> guard(m_canvas->Lock());
+        // it reads them, so the window never shows half a picture. Cells being drawn at this moment are
+        // not waited for (their decode threads run at a lower priority and may be long in coming back):
+        // they are shown by the next paint.
+        VideoCanvas::PaintLock guard(*m_canvas);
+        busy = guard.Busy() & drawn;
+        const QRegion shown = drawn - busy;
         const QImage& image = m_canvas->Image();
         if (m_canvas->SharedMemoryId() >= 0)
             result = m_put->Put(m_canvas->SharedMemoryId(), image.width(), image.height(),
-                                std::vector<QRect>(drawn.begin(), drawn.end()));
+                                std::vector<QRect>(shown.begin(), shown.end()));
     }
+    for (const QRect& r : busy)
+        m_canvas->RequestRepaint(r);
     // Refused or not answered (a display elsewhere), or no shared canvas: painted from now on, the whole
     // window at once (the puts left Qt's picture of it behind).
     if (result != 0) {

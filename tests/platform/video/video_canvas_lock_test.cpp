@@ -1,5 +1,6 @@
-// The canvas's two kinds of hold: rectangles that do not overlap are held at once, an overlapping one waits,
-// and the whole canvas waits for the rectangles and keeps new ones out while it waits or is held.
+// The canvas's holds: rectangles that do not overlap are held at once, an overlapping one waits; the whole
+// canvas waits for the rectangles and keeps new ones out while it waits or is held; the painter's hold
+// leaves the rectangles being drawn to their drawers and keeps new ones out while it is held.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,57 @@ TEST(CanvasLock, TheWholeCanvasWaitsForRectanglesAndKeepsNewOnesOut) {
     EXPECT_FALSE(later.HeldWithin(kWaiting));
     painter.Release();
     EXPECT_TRUE(later.HeldWithin(kLongBound));
+}
+
+Holder::Hold PaintHold(VideoCanvas& canvas, QRegion* busy) {
+    return [&canvas, busy](const std::function<void()>& whileHeld) {
+        VideoCanvas::PaintLock held(canvas);
+        *busy = held.Busy();
+        whileHeld();
+    };
+}
+
+TEST(CanvasLock, ThePainterTakesAllButTheRectanglesBeingDrawnWithoutWaitingForThem) {
+    VideoCanvas canvas;
+    canvas.Resize(64, 48);
+    Holder drawing(RectHold(canvas, Rect{0, 0, 16, 16}));
+    Holder other(RectHold(canvas, Rect{32, 0, 48, 16}));
+    ASSERT_TRUE(drawing.HeldWithin(kLongBound));
+    ASSERT_TRUE(other.HeldWithin(kLongBound));
+    QRegion busy;
+    Holder painter(PaintHold(canvas, &busy));
+    ASSERT_TRUE(painter.HeldWithin(kLongBound));
+    EXPECT_EQ(busy, QRegion(0, 0, 16, 16) + QRegion(32, 0, 16, 16));
+    // While it paints, a rectangle asked for waits, even one whose drawer has just let go of it.
+    drawing.Release();
+    Holder again(RectHold(canvas, Rect{0, 0, 16, 16}));
+    EXPECT_FALSE(again.HeldWithin(kWaiting));
+    painter.Release();
+    EXPECT_TRUE(again.HeldWithin(kLongBound));
+}
+
+TEST(CanvasLock, ThePainterAndTheWholeCanvasWaitForEachOther) {
+    struct Case {
+        bool painterFirst;
+        const char* what;
+    };
+    const Case cases[] = {{true, "the whole canvas asked for while the painter holds"},
+                          {false, "the painter asks while the whole canvas is held"}};
+    for (const Case& c : cases) {
+        VideoCanvas canvas;
+        canvas.Resize(64, 48);
+        QRegion busy(0, 0, 1, 1);
+        std::unique_ptr<Holder> first = c.painterFirst ? std::make_unique<Holder>(PaintHold(canvas, &busy))
+                                                       : std::make_unique<Holder>(WholeHold(canvas));
+        ASSERT_TRUE(first->HeldWithin(kLongBound)) << c.what;
+        std::unique_ptr<Holder> second = c.painterFirst ? std::make_unique<Holder>(WholeHold(canvas))
+                                                        : std::make_unique<Holder>(PaintHold(canvas, &busy));
+        EXPECT_FALSE(second->HeldWithin(kWaiting)) << c.what;
+        first->Release();
+        EXPECT_TRUE(second->HeldWithin(kLongBound)) << c.what;
+        // No drawer held a rectangle: the painter found nothing busy.
+        EXPECT_TRUE(busy.isEmpty()) << c.what;
+    }
 }
 
 TEST(CanvasLock, DrawersWriteThroughThePixelsOfTheImageAsLastResized) {
