@@ -12,11 +12,8 @@ HTREEITEM H(TreeItem item) {
 
 TreeItem DeviceTreeAdapter::InsertItem(TreeItem parent, const char16_t* text, int image,
                                        DeviceTreeNode* data) {
-    HTREEITEM item =
-        m_tree->InsertItem(QString::fromUtf16(text), image, image, parent == nullptr ? TVI_ROOT : H(parent));
-    if (item != nullptr)
-        m_tree->SetItemData(item, reinterpret_cast<uintptr_t>(data));
-    return item;
+    return m_tree->InsertItem(QString::fromUtf16(text), image, image, reinterpret_cast<uintptr_t>(data),
+                              parent == nullptr ? TVI_ROOT : H(parent));
 }
 
 void DeviceTreeAdapter::DeleteItem(TreeItem item) {

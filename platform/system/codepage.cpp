@@ -5,18 +5,64 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex g_codePageLock;
 QByteArray g_languageCodePage = "CP1252";
 
+// The conversion descriptors this thread opened, by their two code page names: opening one reads the
+// system's conversion tables, which costs more than converting a short text (a large device list decodes
+// two credentials per DVR). Each thread keeps its own, closed when it ends.
+class ConverterCache {
+public:
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache() {
+        for (const Entry& entry : m_entries)
+            iconv_close(entry.cd);
+    }
+
+    // The descriptor in its initial state, or (iconv_t)-1 when the pair cannot be converted.
+    iconv_t Get(const char* to, const char* from) {
+        for (const Entry& entry : m_entries) {
+            if (entry.to == to && entry.from == from) {
+                iconv(entry.cd, nullptr, nullptr, nullptr, nullptr);
+                return entry.cd;
+            }
+        }
+        iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            return cd;
+        // A few pairs are in use at once (to and from the code page, which a language change replaces).
+        if (m_entries.size() == kMaxEntries) {
+            iconv_close(m_entries.front().cd);
+            m_entries.erase(m_entries.begin());
+        }
+        m_entries.push_back(Entry{QByteArray(to), QByteArray(from), cd});
+        return cd;
+    }
+
+private:
+    struct Entry {
+        QByteArray to;
+        QByteArray from;
+        iconv_t cd;
+    };
+    static constexpr size_t kMaxEntries = 4;
+    std::vector<Entry> m_entries;
+};
+
+thread_local ConverterCache t_converters;
+
 // Runs one iconv conversion over the whole input. On a sequence the target cannot take, `substitute` is
 // written instead, `skip` input bytes are passed over and *substituted (when given) counts it.
 QByteArray Convert(const char* to, const char* from, const QByteArray& input, const QByteArray& substitute,
                    size_t skip, int* substituted = nullptr) {
     QByteArray out;
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = t_converters.Get(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return out;
     char* in = const_cast<char*>(input.constData());
@@ -43,7 +89,6 @@ QByteArray Convert(const char* to, const char* from, const QByteArray& input, co
     size_t outLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
     out.append(buffer, static_cast<qsizetype>(sizeof buffer - outLeft));
-    iconv_close(cd);
     return out;
 }
 

@@ -195,6 +195,37 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, in
     return TRUE;
 }
 
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
+                         int srcHeight, COLORREF transparent) {
+    if (src == nullptr || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0)
+        return FALSE;
+    const QImage* image = src->GetImage();
+    if (image == nullptr || src->IsMonochrome())
+        return FALSE;
+    const QRect area = QRect(xSrc, ySrc, srcWidth, srcHeight).translated(-src->m_origin.x, -src->m_origin.y);
+    if (!image->rect().contains(area))
+        return FALSE;
+    // One pass into a picture with an alpha channel: the transparent colour becomes fully transparent.
+    const QImage colours = image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32
+                               ? *image
+                               : image->convertToFormat(QImage::Format_RGB32);
+    const QRgb key = ToRgb(transparent) & 0xFFFFFF;
+    QImage masked(area.size(), QImage::Format_ARGB32);
+    for (int row = 0; row < area.height(); ++row) {
+        const auto* in = reinterpret_cast<const QRgb*>(colours.constScanLine(area.top() + row)) + area.left();
+        auto* out = reinterpret_cast<QRgb*>(masked.scanLine(row));
+        for (int column = 0; column < area.width(); ++column) {
+            const QRgb rgb = in[column] & 0xFFFFFF;
+            out[column] = rgb == key ? 0 : (rgb | 0xFF000000u);
+        }
+    }
+    WithPainter([&](QPainter& painter) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(QRect(x, y, width, height), masked);
+    });
+    return TRUE;
+}
+
 BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop) {
     QBrush brush = rop == BLACKNESS     ? QBrush(Qt::black)
                    : rop == WHITENESS   ? QBrush(Qt::white)

@@ -68,6 +68,10 @@ public:
     BOOL BitBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, DWORD rop);
     BOOL StretchBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
                     int srcHeight, DWORD rop);
+    // Copies the source area as BitBlt does, leaving out its pixels of the colour `transparent`: those keep
+    // what this context held. The source must be a colour bitmap's context.
+    BOOL TransparentBlt(int x, int y, int width, int height, CDC* src, int xSrc, int ySrc, int srcWidth,
+                        int srcHeight, COLORREF transparent);
     // Fills with the selected brush (PATCOPY), or black or white.
     BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
     void FillSolidRect(const RECT& rect, COLORREF colour);

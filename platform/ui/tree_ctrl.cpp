@@ -45,6 +45,9 @@ BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID) {
     tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setExpandsOnDoubleClick(true);
+    // Every row has one line of text and one picture of the image list's size: the rows are laid out
+    // without asking each item for its size, which a list of thousands of items would pay at every change.
+    tree->setUniformRowHeights(true);
     SetWidgetColour(tree, QPalette::Base, RGB(255, 255, 255));
     SetWidgetColour(tree, QPalette::Text, RGB(0, 0, 0));
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
@@ -107,11 +110,20 @@ void CTreeCtrl::OnLButtonDblClk(UINT nFlags, POINT point) {
 
 HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent,
                                 HTREEITEM after) {
+    return InsertItem(text, image, selectedImage, 0, parent, after);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImage, uintptr_t data,
+                                HTREEITEM parent, HTREEITEM after) {
     QTreeWidget* tree = Tree(this);
     if (tree == nullptr)
         return nullptr;
+    // The item is whole before it joins the tree, so the tree hears of it once.
     auto* item = new TreeCtrlItem;
     item->setText(0, text);
+    SetImageOf(item, image, selectedImage);
+    if (data != 0)
+        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
     QSignalBlocker block(tree);
     if (parent == nullptr || IsSpecial(parent)) {
         int index = after == TVI_FIRST ? 0 : tree->topLevelItemCount();
@@ -125,7 +137,6 @@ HTREEITEM CTreeCtrl::InsertItem(const QString& text, int image, int selectedImag
             index = p->indexOfChild(Q(after)) + 1;
         p->insertChild(index, item);
     }
-    SetItemImage(H(item), image, selectedImage);
     return H(item);
 }
 
@@ -173,12 +184,16 @@ QString CTreeCtrl::GetItemText(HTREEITEM item) const {
     return item == nullptr || IsSpecial(item) ? QString() : Q(item)->text(0);
 }
 
+void CTreeCtrl::SetImageOf(TreeCtrlItem* item, int image, int selectedImage) const {
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setIcon(0, m_images == nullptr ? QIcon() : m_images->Icon(image));
+}
+
 BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage) {
     if (item == nullptr || IsSpecial(item))
         return FALSE;
-    Q(item)->setData(0, kImageRole, image);
-    Q(item)->setData(0, kSelectedImageRole, selectedImage);
-    Q(item)->setIcon(0, m_images == nullptr ? QIcon() : m_images->Icon(image));
+    SetImageOf(item, image, selectedImage);
     return TRUE;
 }
 
@@ -205,13 +220,12 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const {
     QTreeWidget* tree = Tree(this);
     if (tree == nullptr || item == nullptr || IsSpecial(item))
         return nullptr;
-    QTreeWidgetItem* parent = Q(item)->parent();
-    if (parent == nullptr) {
-        int index = tree->indexOfTopLevelItem(Q(item)) + 1;
-        return index < tree->topLevelItemCount() ? H(tree->topLevelItem(index)) : nullptr;
-    }
-    int index = parent->indexOfChild(Q(item)) + 1;
-    return index < parent->childCount() ? H(parent->child(index)) : nullptr;
+    // The model finds an item's row from where it was last found, without searching its siblings: a walk
+    // along thousands of top-level items stays linear.
+    const QModelIndex index = tree->indexFromItem(Q(item));
+    if (!index.isValid())
+        return nullptr;
+    return H(tree->itemFromIndex(index.siblingAtRow(index.row() + 1)));
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const {

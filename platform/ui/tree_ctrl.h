@@ -36,6 +36,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT nID);
     HTREEITEM InsertItem(const QString& text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT,
                          HTREEITEM after = TVI_LAST);
+    // The same with the item's value (GetItemData) given at once.
+    HTREEITEM InsertItem(const QString& text, int image, int selectedImage, uintptr_t data, HTREEITEM parent,
+                         HTREEITEM after = TVI_LAST);
     HTREEITEM InsertItem(const QString& text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST) {
         return InsertItem(text, 0, 0, parent, after);
     }
@@ -75,5 +78,7 @@ protected:
     void SendTreeNotify(UINT code, HTREEITEM itemOld = nullptr, HTREEITEM itemNew = nullptr);
 
 private:
+    void SetImageOf(TreeCtrlItem* item, int image, int selectedImage) const;
+
     CImageList* m_images = nullptr;
 };

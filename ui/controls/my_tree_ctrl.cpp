@@ -66,37 +66,19 @@ void CMyTreeCtrl::OnPaint() {
     if (w <= 0 || h <= 0)
         return;
 
-    // 1. The control's own painting into a memory context.
-    CBitmap items;
-    items.CreateCompatibleBitmap(w, h);
-    DrawItemsInto(&items.Image());
+    // The control's own painting into a memory picture, kept from one paint to the next: a large tree
+    // repaints often while it loads, and a new picture each time costs more than the drawing.
+    if (m_bmpItems.IsNull() || m_bmpItems.Image().width() != w || m_bmpItems.Image().height() != h)
+        m_bmpItems.CreateCompatibleBitmap(w, h);
+    DrawItemsInto(&m_bmpItems.Image());
     CDC itemsDC;
     itemsDC.CreateCompatibleDC(nullptr);
-    itemsDC.SelectObject(&items);
+    itemsDC.SelectObject(&m_bmpItems);
 
-    // 2. The mask: pixels of the background colour (white) become 1.
-    CBitmap mask;
-    mask.CreateMonochromeBitmap(w, h);
-    CDC maskDC;
-    maskDC.CreateCompatibleDC(nullptr);
-    maskDC.SelectObject(&mask);
-    itemsDC.SetBkColor(RGB(255, 255, 255));
-    maskDC.BitBlt(0, 0, w, h, &itemsDC, 0, 0, SRCCOPY);
-
-    // 3. The tiled background on the paint context.
+    // The tiled background, then the items without their background colour (white).
     CPaintDC dc(this);
     CBrush tiles;
     tiles.CreatePatternBrush(&m_bmpBackground);
     dc.FillRect(client, &tiles);
-
-    // 4. The items' background turned black.
-    itemsDC.SetBkColor(RGB(0, 0, 0));
-    itemsDC.SetTextColor(RGB(255, 255, 255));
-    itemsDC.BitBlt(0, 0, w, h, &maskDC, 0, 0, SRCAND);
-
-    // 5. The item pixels blacked out of the background; 6. the items ORed in.
-    dc.SetBkColor(RGB(255, 255, 255));
-    dc.SetTextColor(RGB(0, 0, 0));
-    dc.BitBlt(0, 0, w, h, &maskDC, 0, 0, SRCAND);
-    dc.BitBlt(0, 0, w, h, &itemsDC, 0, 0, SRCPAINT);
+    dc.TransparentBlt(0, 0, w, h, &itemsDC, 0, 0, w, h, RGB(255, 255, 255));
 }

@@ -28,4 +28,7 @@ protected:
 
 private:
     void OnButtonDown(POINT point);
+
+    // The items as last painted, before the background goes under them.
+    CBitmap m_bmpItems;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <iterator>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/region.h"
@@ -61,6 +62,41 @@ TEST(DeviceContext, MaskFromBackgroundColourCutsAPictureIntoABackground) {
     EXPECT_EQ(targetDC.GetPixel(1, 0), RGB(255, 0, 0));
     EXPECT_EQ(targetDC.GetPixel(2, 0), RGB(0, 0, 255));
     EXPECT_EQ(targetDC.GetPixel(3, 0), RGB(0, 255, 0));
+}
+
+// The same cut in one call: only pixels of exactly the transparent colour keep the target's pixel.
+TEST(DeviceContext, TransparentCopyKeepsTheTargetWhereTheSourceHasTheKeyColour) {
+    struct Case {
+        QRgb source;
+        QRgb expected;
+    };
+    const QRgb green = qRgb(0, 255, 0);
+    const Case cases[] = {
+        {qRgb(255, 255, 255), green},
+        {qRgb(254, 255, 255), qRgb(254, 255, 255)},
+        {qRgb(255, 0, 0), qRgb(255, 0, 0)},
+        {qRgb(0, 0, 0), qRgb(0, 0, 0)},
+    };
+    const int count = static_cast<int>(std::size(cases));
+    // The source row starts one pixel in, to copy from an area that is not at the origin.
+    QImage picture = Filled(count + 1, 1, Qt::black);
+    for (int i = 0; i < count; ++i)
+        picture.setPixel(i + 1, 0, cases[i].source);
+    CBitmap pictureBitmap;
+    pictureBitmap.FromImage(picture);
+    CDC pictureDC;
+    pictureDC.CreateCompatibleDC(nullptr);
+    pictureDC.SelectObject(&pictureBitmap);
+    CBitmap target;
+    target.FromImage(Filled(count, 1, QColor(green)));
+    CDC targetDC;
+    targetDC.CreateCompatibleDC(nullptr);
+    targetDC.SelectObject(&target);
+    ASSERT_TRUE(targetDC.TransparentBlt(0, 0, count, 1, &pictureDC, 1, 0, count, 1, RGB(255, 255, 255)));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(target.Image().pixel(i, 0), cases[i].expected) << "case " << i;
+    // An area past the source is refused and draws nothing.
+    EXPECT_FALSE(targetDC.TransparentBlt(0, 0, count, 1, &pictureDC, 2, 0, count, 1, RGB(255, 255, 255)));
 }
 
 TEST(DeviceContext, StretchAndOriginAndPatternBrush) {
