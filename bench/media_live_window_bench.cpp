@@ -99,7 +99,7 @@ struct Geometry {
 
 Geometry GeometryFor(const Workload& w) {
     RECT window{0, 0, w.windowWidth, w.windowHeight};
-    RECT area = GridVideoArea(window, false, w.windowWidth, w.windowHeight);
+    RECT area = GridVideoArea(window, false, window);
     RECT cells[GRID_SCREENS];
     int n = GridLayoutCells(w.channels, area, cells);
     Geometry g;

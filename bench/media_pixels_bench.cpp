@@ -211,7 +211,7 @@ struct RealCanvases {
     size_t next = 0;
     RealCanvases() {
         RECT window{0, 0, 1920, 1200};
-        RECT area = GridVideoArea(window, false, 1920, 1200);
+        RECT area = GridVideoArea(window, false, window);
         RECT rects[GRID_SCREENS];
         int n = GridLayoutCells(64, area, rects);
         for (int i = 0; i < n; ++i)
