@@ -1,10 +1,15 @@
 #pragma once
 
 // When a live decode thread expects its next picture. A steady stream's pictures come one picture interval
-// apart, so the next is expected one interval (the gap between the last two arrivals) after the last. The
-// thread then sleeps until a little past that moment at the latest, and its doorbell leaves a picture that
-// comes in the last FrameDoorbell::kTimerSpan of the sleep to the thread's own timer. The forecast is used
-// only while it holds: when the last picture came inside the span the forecast before it gave.
+// apart, on the sender's clock; their arrival here is late by a varying few milliseconds when the machine
+// is busy. The forecast follows the stream's interval (the gaps between arrivals, smoothed) and its phase
+// (each arrival pulls the expected moment a quarter of the way towards it), so one late picture moves it
+// little. The thread then sleeps until kLateMs past the expected moment at the latest, and its doorbell
+// leaves a picture that comes in the last FrameDoorbell::kTimerSpan of the sleep to the thread's own timer.
+//
+// A picture that comes after the sleep ended costs a wake-up by the timer for nothing besides the
+// producer's; one that comes in the span saves the producer's. The forecast is used while, of the last
+// few pictures, those in the span are not fewer than those after it.
 
 #include <cstdint>
 
@@ -22,10 +27,11 @@ public:
     bool Due(uint64_t* dueMs) const;
 
 private:
-    // The end of the sleep after the last picture, held or not.
-    bool Forecast(uint64_t* dueMs) const;
+    void Forget();
 
+    static constexpr int kScoreLimit = 3;
     uint64_t m_lastMs = 0;
-    uint64_t m_gapMs = 0;
-    bool m_held = false;  // the last picture came inside the span of the forecast before it
+    int64_t m_intervalUs = 0;  // the smoothed gap; 0: none yet
+    int64_t m_expectedUs = 0;  // when the next picture is expected
+    int m_score = -1;          // +1 for a picture in the span, -1 for one after it, within +-kScoreLimit
 };
