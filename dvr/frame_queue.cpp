@@ -162,13 +162,13 @@ int FrameQueue::PushReady(FrameNode* node) {
     }
     // The consumer empties the ready list before it waits, so only a push into an empty list must wake it.
     if (wasEmpty)
-        Wake();
+        Wake(true);
     return 0;
 }
 
-void FrameQueue::Wake() {
+void FrameQueue::Wake(bool frame) {
     if (FrameDoorbell* doorbell = m_doorbell.load())
-        doorbell->Ring();
+        frame ? doorbell->RingForFrame() : doorbell->Ring();
     else
         m_readySignal.Raise();
 }
@@ -182,7 +182,7 @@ void FrameQueue::ClearReadySignal() {
 }
 
 void FrameQueue::WakeConsumer() {
-    Wake();
+    Wake(false);
 }
 
 int FrameQueue::PopReady(FrameNode** node) {

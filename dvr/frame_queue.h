@@ -110,7 +110,9 @@ private:
     int CopyInto(FrameBuffer** slot, uint32_t length, const void* bytes, bool payload);
     FrameNode* FreeHeadUnderLock();
 
-    void Wake();
+    // frame: for a pushed frame (a consumer whose timed sleep ends within the doorbell's timer span is left
+    // to its timer).
+    void Wake(bool frame);
     void NotePayloadLength(uint32_t length);
     bool ShedPayload(FrameNode* node);
 

@@ -4,10 +4,13 @@
 // turns (thread_wait), the video header and decoder reopen, the decoded-size bookkeeping, the audio header
 // and the latest-frame copy of a slot.
 
+#include <chrono>
 #include <cstdint>
 
+#include "dvr/frame_doorbell.h"
 #include "dvr/frame_queue.h"
 #include "dvr/stream_headers.h"
+#include "media/arrival_forecast.h"
 #include "media/heap_buffer.h"
 #include "media/i420_source.h"
 #include "media/thread_wait.h"
@@ -66,8 +69,8 @@ void RefreshLastFrame(ScreenSlot& slot, const I420Source& source, int width, int
 // The loop of a slot's thread until WM_QUIT: a turn hands at most one video node to onVideo and one audio
 // node to onAudio (audioQueue may be null: no audio); the thread sleeps only after a turn that found both
 // queues empty, so a backlog is worked off without pauses. With a doorbell the thread sleeps on it (its
-// stopper rings it after posting WM_QUIT), else on the queues' descriptors and its message queue. onIdle
-// (when given) runs before each sleep.
+// stopper rings it after posting WM_QUIT), until its next picture is due at the latest (ArrivalForecast),
+// else on the queues' descriptors and its message queue. onIdle (when given) runs before each sleep.
 struct NoIdleStep {
     void operator()() const {}
 };
@@ -75,6 +78,7 @@ template <typename OnVideo, typename OnAudio, typename OnIdle = NoIdleStep>
 void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo, OnAudio onAudio,
                  FrameDoorbell* doorbell = nullptr, OnIdle onIdle = {}) {
     bool idle = false;
+    ArrivalForecast forecast;
     if (doorbell != nullptr) {
         videoQueue->UseDoorbell(doorbell);
         if (audioQueue != nullptr)
@@ -85,7 +89,10 @@ void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo
     for (;;) {
         if (idle)
             onIdle();
-        if (idle && doorbell != nullptr)
+        uint64_t dueMs = 0;
+        if (idle && doorbell != nullptr && forecast.Due(&dueMs))
+            doorbell->WaitUntil(FrameDoorbell::Clock::time_point(std::chrono::milliseconds(dueMs)));
+        else if (idle && doorbell != nullptr)
             doorbell->Wait();
         else if (idle)
             WaitForFrames(videoQueue, audioQueue, -1);
@@ -95,6 +102,7 @@ void RunSlotLoop(FrameQueue* videoQueue, FrameQueue* audioQueue, OnVideo onVideo
         FrameNode* node = nullptr;
         if (videoQueue->PopReady(&node) == 0) {
             idle = false;
+            forecast.Saw(node->arrivalMs);
             onVideo(node);
             videoQueue->ReleaseNode(node);
         }

@@ -150,22 +150,20 @@ void DisplayPass::StretchColumns(const uint8_t* row, uint8_t* out, int left, int
     }
 }
 
-// The picture's rows for one row: the decoder's own where they are used as they are, else held in the row
-// buffers (luma in slot 0 or 1), reduced and, for a planar border, with the border in their edge samples.
+// The picture's rows for one row: the decoder's own where they are used as they are (a planar border is
+// then drawn over the converted edge pixels, PatchPlanarEdges), else reduced into the row buffers (luma in
+// slot 0 or 1), with a planar border in their edge samples.
 DisplayPass::Rows DisplayPass::SourceRows(const I420Source& source, int row, int slot) {
     int chromaRow = row / 2;
-    const uint8_t* planes[3] = {source.plane[0] + static_cast<ptrdiff_t>(row) * source.stride[0],
-                                source.plane[1] + static_cast<ptrdiff_t>(chromaRow) * source.stride[1],
-                                source.plane[2] + static_cast<ptrdiff_t>(chromaRow) * source.stride[2]};
-    if (!m_reduce && !m_border.planar)
-        return Rows{planes[0], planes[1], planes[2]};
+    if (!m_reduce) {
+        return Rows{source.plane[0] + static_cast<ptrdiff_t>(row) * source.stride[0],
+                    source.plane[1] + static_cast<ptrdiff_t>(chromaRow) * source.stride[1],
+                    source.plane[2] + static_cast<ptrdiff_t>(chromaRow) * source.stride[2]};
+    }
     int w = m_width, cw = m_width / 2;
     if (m_lumaRowHeld[slot] != row) {
         uint8_t* luma = m_lumaRows[slot];
-        if (m_reduce)
-            m_scaler.ScaleRow(source, 0, row, luma);
-        else
-            std::memcpy(luma, planes[0], static_cast<size_t>(w));
+        m_scaler.ScaleRow(source, 0, row, luma);
         if (m_border.planar)
             luma[0] = luma[w - 1] = m_border.yuv[0];
         m_lumaRowHeld[slot] = row;
@@ -173,16 +171,29 @@ DisplayPass::Rows DisplayPass::SourceRows(const I420Source& source, int row, int
     if (m_chromaRowHeld != chromaRow) {
         for (int c = 0; c < 2; ++c) {
             uint8_t* chroma = m_chromaRows[c];
-            if (m_reduce)
-                m_scaler.ScaleRow(source, 1 + c, chromaRow, chroma);
-            else
-                std::memcpy(chroma, planes[1 + c], static_cast<size_t>(cw));
+            m_scaler.ScaleRow(source, 1 + c, chromaRow, chroma);
             if (m_border.planar)
                 chroma[0] = chroma[cw - 1] = m_border.yuv[1 + c];
         }
         m_chromaRowHeld = chromaRow;
     }
     return Rows{m_lumaRows[slot], m_chromaRows[0], m_chromaRows[1]};
+}
+
+// A planar border over a row converted from the picture's own samples: the pixels the border's samples
+// would have given. The edge pixels take the border's luma, and the two pixels at each end the border's
+// chroma (a chroma sample serves two pixels), so the second and the last but one keep their own luma.
+// Converted by the same row routine, as one pair of two-pixel rows (m_width is 4 or more: narrower rows
+// are all border).
+void DisplayPass::PatchPlanarEdges(uint8_t* out, const uint8_t* y) const {
+    const uint8_t left[2] = {m_border.yuv[0], y[1]};
+    const uint8_t right[2] = {y[m_width - 2], m_border.yuv[0]};
+    uint8_t* const outs[2] = {out, out + static_cast<size_t>(m_width - 2) * 4};
+    const uint8_t* const ys[2] = {left, right};
+    if (m_convert != nullptr)
+        m_convert(outs, ys, &m_border.yuv[1], &m_border.yuv[2], 2, 2);
+    else
+        ImgI420RowsToBgrx32(outs, ys, &m_border.yuv[1], &m_border.yuv[2], 2, 2);
 }
 
 bool DisplayPass::EdgeRow(int row) const {
@@ -195,11 +206,14 @@ void DisplayPass::Convert(uint8_t* const out[2], const uint8_t* const ys[2], con
         m_convert(out, ys, u, v, m_width, rows);
     else
         ImgI420RowsToBgrx32(out, ys, u, v, m_width, rows);
-    // A planar border is in the samples already; the other is drawn over the converted edge pixels.
-    if (!m_border.planar) {
-        for (int r = 0; r < rows; ++r) {
+    // A planar border is in reduced samples already; over the picture's own rows, and for the other
+    // border, it is drawn over the converted edge pixels.
+    for (int r = 0; r < rows; ++r) {
+        if (!m_border.planar) {
             std::memcpy(out[r], m_borderPixel, 4);
             std::memcpy(out[r] + static_cast<size_t>(m_width - 1) * 4, m_borderPixel, 4);
+        } else if (!m_reduce) {
+            PatchPlanarEdges(out[r], ys[r]);
         }
     }
 }

@@ -53,6 +53,7 @@ private:
     // Converts rows (1 or 2) into out.
     void Convert(uint8_t* const out[2], const uint8_t* const ys[2], const uint8_t* u, const uint8_t* v,
                  int rows) const;
+    void PatchPlanarEdges(uint8_t* out, const uint8_t* y) const;
     void ConvertRow(const I420Source& source, int row, uint8_t* out);
     void PrefetchPair(const I420Source& source, int row) const;
     void ConvertRowPair(const I420Source& source, int row, uint8_t* out0, uint8_t* out1);
@@ -65,8 +66,8 @@ private:
     PictureBorder m_border{};
     uint8_t m_borderPixel[4] = {};  // the border as drawn
     PointScaler m_scaler;
-    // Row buffers: two luma rows (a pair sharing its chroma) and the chroma rows, reduced or copied to take
-    // a planar border; the border's chroma rows; one BGRX row.
+    // Row buffers: two luma rows (a pair sharing its chroma) and the chroma rows, reduced; the border's
+    // chroma rows; one BGRX row.
     HeapBuffer m_rowBuffer;
     uint8_t* m_lumaRows[2] = {};
     uint8_t* m_chromaRows[2] = {};

@@ -14,12 +14,13 @@ public:
                uint64_t mine) override {
         m_queued += bytes;
         auto due = m_start + std::chrono::microseconds(m_queued * 1000000 / m_bytesPerSecond);
-        // Sleeps in short slices so that a stop is seen within a few milliseconds.
+        // Sleeps in slices of at most one play-loop chunk (20 ms), so that a stop is seen within one and a
+        // chunk written costs one wake-up.
         while (std::chrono::steady_clock::now() < due) {
             if (generation.load() != mine)
                 return false;
             auto slice = std::min<std::chrono::steady_clock::duration>(due - std::chrono::steady_clock::now(),
-                                                                       std::chrono::milliseconds(5));
+                                                                       std::chrono::milliseconds(20));
             std::this_thread::sleep_for(slice);
         }
         return generation.load() == mine;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "dvr/frame_doorbell.h"
 #include "dvr/frame_queue.h"
 
 namespace {
@@ -263,6 +267,56 @@ TEST(FrameDoorbell, ARingBeforeTheWaitEndsItAtOnce) {
     bell.Wait();  // rung: returns at once, and clears the ring
     bell.Ring();
     bell.Wait();
+}
+
+// Whether the thread tid of this process sleeps (state S in its stat line).
+bool Sleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+// A consumer asleep until a deadline: a frame's ring wakes it at once unless the deadline is within the
+// doorbell's timer span, then the deadline does; a deadline too far ahead is a sleep until rung.
+TEST(FrameDoorbell, ATimedSleepEndsAtARingOrItsDeadline) {
+    using Clock = FrameDoorbell::Clock;
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* name;
+        milliseconds ahead;       // the deadline, from the start of the sleep
+        bool ring;                // a frame's ring once the consumer sleeps
+        milliseconds ringBefore;  // ... this long before the deadline at the latest (0: as soon as it sleeps)
+        bool endsBeforeDeadline;
+    };
+    const Case cases[] = {
+        {"no ring: the deadline ends it", milliseconds(200), false, milliseconds(0), false},
+        {"a ring far from the deadline wakes at once", milliseconds(1900), true, milliseconds(0), true},
+        {"a ring in the timer span is left to the timer", milliseconds(200), true, milliseconds(3), false},
+        {"a deadline too far ahead: a ring wakes at once", milliseconds(10000), true, milliseconds(0), true},
+    };
+    for (const Case& c : cases) {
+        FrameDoorbell bell;
+        std::atomic<pid_t> tid{0};
+        const Clock::time_point deadline = Clock::now() + c.ahead;
+        Clock::time_point ended;
+        std::thread consumer([&] {
+            tid = gettid();
+            bell.WaitUntil(deadline);
+            ended = Clock::now();
+        });
+        const Clock::time_point limit = Clock::now() + std::chrono::seconds(5);
+        while ((tid.load() == 0 || !Sleeps(tid.load())) && Clock::now() < limit)
+            std::this_thread::yield();
+        if (c.ring) {
+            while (c.ringBefore.count() > 0 && Clock::now() < deadline - c.ringBefore)
+                std::this_thread::yield();
+            bell.RingForFrame();
+        }
+        consumer.join();
+        EXPECT_EQ(ended < deadline, c.endsBeforeDeadline) << c.name;
+    }
 }
 
 // Every frame is pushed into the empty list of a consumer that sleeps on the doorbell (or is on its way

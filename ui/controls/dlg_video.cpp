@@ -81,19 +81,21 @@ LRESULT CDlgVideo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // interval, taking in everything drawn meanwhile (the request stays pending until then).
         auto since = std::chrono::steady_clock::now() - m_lastPaint;
         if (IsWindowVisible() && since < kPaintInterval) {
-            m_repaintTimed = true;
-            int waitMs = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(kPaintInterval - since).count());
-            // Posted, so that a window gone meanwhile gets nothing.
-            HWND hwnd = m_hWnd;
-            QTimer::singleShot(std::max(waitMs, 1), GetWidget(),
-                               [hwnd] { ::PostMessage(hwnd, WM_VIDEO_CANVAS_REPAINT, kIntervalOver, 0); });
+            RepaintAfter(std::chrono::duration_cast<std::chrono::milliseconds>(kPaintInterval - since));
             return 0;
         }
         RepaintDrawn();
         return 0;
     }
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CDlgVideo::RepaintAfter(std::chrono::milliseconds wait) {
+    m_repaintTimed = true;
+    // Posted, so that a window gone meanwhile gets nothing.
+    HWND hwnd = m_hWnd;
+    QTimer::singleShot(std::max(static_cast<int>(wait.count()), 1), GetWidget(),
+                       [hwnd] { ::PostMessage(hwnd, WM_VIDEO_CANVAS_REPAINT, kIntervalOver, 0); });
 }
 
 void CDlgVideo::RepaintDrawn() {
@@ -107,7 +109,10 @@ void CDlgVideo::RepaintDrawn() {
     } else if (m_put != nullptr && PutDrawn(drawn) == 0) {
         m_lastPaint = std::chrono::steady_clock::now();
         m_canvas->SetShown(true);
-        m_canvas->RepaintDone();
+        // While the pictures keep coming, the next repaint is this window's own, one paint interval on, and
+        // the request stays pending meanwhile: the drawing threads do not post (and wake this thread) for
+        // each paint. A repaint that finds nothing drawn ends the request (above).
+        RepaintAfter(kPaintInterval);
     } else {
         for (const QRect& r : drawn) {
             RECT rect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};

@@ -74,6 +74,8 @@ private:
 
     // Invalidates what the drawing threads drew since the last time, or puts it into the window.
     void RepaintDrawn();
+    // A repaint of what is drawn, wait from now (at least a millisecond).
+    void RepaintAfter(std::chrono::milliseconds wait);
     // Puts the drawn rectangles straight into the window. 0, or -1 when they must be painted (the puts
     // stop for good).
     int PutDrawn(const QRegion& drawn);
