@@ -304,11 +304,12 @@ int DisplayPass::Draw(VideoCanvas& canvas, const I420Source& source, int width, 
         std::memcpy(m_borderPixel, border.bgrx, 4);
     }
     size_t chroma = static_cast<size_t>(w / 2);
-    uint8_t* rows = m_rowBuffer.AtLeast(static_cast<size_t>(w) * 2 + 4 * chroma + static_cast<size_t>(w) * 4);
+    uint8_t* rows = m_rowBuffer.AtLeast(static_cast<size_t>(w) * 2 + 4 * chroma + static_cast<size_t>(w) * 8);
     if (rows == nullptr)
         return -1;
-    m_pixelRow = rows;
-    m_lumaRows[0] = rows + static_cast<size_t>(w) * 4;
+    m_pixelRows[0] = rows;
+    m_pixelRows[1] = rows + static_cast<size_t>(w) * 4;
+    m_lumaRows[0] = rows + static_cast<size_t>(w) * 8;
     m_lumaRows[1] = m_lumaRows[0] + w;
     m_chromaRows[0] = m_lumaRows[1] + w;
     m_chromaRows[1] = m_chromaRows[0] + chroma;
@@ -328,7 +329,6 @@ int DisplayPass::Draw(VideoCanvas& canvas, const I420Source& source, int width, 
     uint8_t* origin =
         canvas.Pixels() + static_cast<ptrdiff_t>(dest.top) * stride + static_cast<ptrdiff_t>(dest.left) * 4;
     bool wholeRows = sameSize && clip.left == 0 && clip.right == destWidth;
-    int converted = -1;
     if (wholeRows) {
         int y = clip.top;
         if (y % 2 != 0) {
@@ -374,20 +374,31 @@ int DisplayPass::Draw(VideoCanvas& canvas, const I420Source& source, int width, 
         }
         return 0;
     }
+    // Picture rows converted into the two pixel rows, two at a time where the next rectangle row takes the
+    // picture row after this one and they share a chroma row.
+    int rowsHeld[2] = {-1, -1};
+    auto pictureRow = [&](int y) { return sameSize ? y : m_rows[static_cast<size_t>(y)]; };
     for (int y = clip.top; y < clip.bottom; ++y) {
         uint8_t* out = origin + static_cast<ptrdiff_t>(y) * stride;
-        int row = sameSize ? y : m_rows[static_cast<size_t>(y)];
-        if (row != converted) {
-            ConvertRow(source, row, m_pixelRow);
-            converted = row;
+        int row = pictureRow(y);
+        if (row != rowsHeld[0] && row != rowsHeld[1]) {
+            if (row % 2 == 0 && y + 1 < clip.bottom && pictureRow(y + 1) == row + 1) {
+                ConvertRowPair(source, row, m_pixelRows[0], m_pixelRows[1]);
+                rowsHeld[0] = row;
+                rowsHeld[1] = row + 1;
+            } else {
+                ConvertRow(source, row, m_pixelRows[0]);
+                rowsHeld[0] = row;
+                rowsHeld[1] = -1;
+            }
         }
+        const uint8_t* pixels = m_pixelRows[row == rowsHeld[0] ? 0 : 1];
         if (sameSize) {
-            std::memcpy(out + static_cast<size_t>(clip.left) * 4,
-                        m_pixelRow + static_cast<size_t>(clip.left) * 4,
+            std::memcpy(out + static_cast<size_t>(clip.left) * 4, pixels + static_cast<size_t>(clip.left) * 4,
                         static_cast<size_t>(clip.right - clip.left) * 4);
             continue;
         }
-        StretchColumns(m_pixelRow, out, clip.left, clip.right);
+        StretchColumns(pixels, out, clip.left, clip.right);
     }
     return 0;
 }

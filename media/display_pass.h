@@ -67,12 +67,12 @@ private:
     uint8_t m_borderPixel[4] = {};  // the border as drawn
     PointScaler m_scaler;
     // Row buffers: two luma rows (a pair sharing its chroma) and the chroma rows, reduced; the border's
-    // chroma rows; one BGRX row.
+    // chroma rows; two BGRX rows (a pair).
     HeapBuffer m_rowBuffer;
     uint8_t* m_lumaRows[2] = {};
     uint8_t* m_chromaRows[2] = {};
     uint8_t* m_borderChroma[2] = {};
-    uint8_t* m_pixelRow = nullptr;
+    uint8_t* m_pixelRows[2] = {};
     int m_lumaRowHeld[2] = {-1, -1};
     int m_chromaRowHeld = -1;
     // Stretch maps of the last size pair that needed one: the picture column of each rectangle column,
